@@ -1,0 +1,26 @@
+# tarvesk_area(NAME DEPS...): a core library made of every .cpp directly in
+# the calling folder (ui/ excluded), linked to the libraries it depends on.
+function(tarvesk_area nombre)
+  file(GLOB fuentes CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  if(fuentes)
+    add_library(${nombre} STATIC ${fuentes})
+    target_link_libraries(${nombre} PUBLIC ${ARGN})
+  else()
+    add_library(${nombre} INTERFACE)
+    target_link_libraries(${nombre} INTERFACE ${ARGN})
+  endif()
+endfunction()
+
+# tarvesk_pruebas(NAME LIBS...): one test program of every *_test.cpp in the
+# calling folder, registered with CTest.
+function(tarvesk_pruebas nombre)
+  file(GLOB fuentes CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
+  if(NOT fuentes)
+    return()
+  endif()
+  add_executable(${nombre} ${fuentes})
+  target_link_libraries(${nombre} PRIVATE ${ARGN} GTest::gtest_main GTest::gmock)
+  target_compile_definitions(${nombre} PRIVATE
+    TARVESK_FUENTES="${CMAKE_SOURCE_DIR}" TARVESK_BIN="${CMAKE_BINARY_DIR}/bin")
+  gtest_discover_tests(${nombre} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+endfunction()

@@ -1,0 +1,53 @@
+#include "comun/texto.h"
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <filesystem>
+#include <fstream>
+
+using namespace tarvesk;
+
+TEST(Texto, CapitalesWindows1252) {
+    EXPECT_EQ(mayusculas("caf\xe9 a\xf1o \xff"), "CAF\xc9 A\xd1O \x9f");
+    EXPECT_EQ(mayusculas("\xf7"), "\xf7");  // division sign has no capital
+    EXPECT_TRUE(igual_sin_caso("Fiscal.DBF", "fiscal.dbf"));
+    EXPECT_FALSE(igual_sin_caso("fiscal.dbf", "fiscal.dbx"));
+}
+
+TEST(Texto, NumerosIgnoranLaConfiguracionRegional) {
+    // A decimal-comma locale must not leak into printer commands.
+    std::setlocale(LC_ALL, "de_DE.UTF-8");
+    struct Caso { double v; int d; const char* esperado; } casos[] = {
+        {2, 3, "2.000"}, {10.5, 2, "10.50"}, {0.125, 2, "0.13"}, {-0.001, 2, "0.00"},
+        {12345678.9, 2, "12345678.90"}, {-2.5, 0, "-3"},
+    };
+    for (auto& c : casos) EXPECT_EQ(con_decimales(c.v, c.d), c.esperado) << c.v;
+    EXPECT_EQ(lee_numero(" 12.50 ").value(), 12.5);
+    EXPECT_EQ(lee_numero("-2").value(), -2);
+    EXPECT_FALSE(lee_numero("").has_value());
+    EXPECT_FALSE(lee_numero("1,5").has_value());
+    EXPECT_EQ(ceros(7, 4), "0007");
+    std::setlocale(LC_ALL, "C");
+}
+
+TEST(Texto, Utf8IdaYVuelta) {
+    std::string todo;
+    for (int c = 0x20; c < 0x100; ++c)
+        if (c != 0x81 && c != 0x8D && c != 0x8F && c != 0x90 && c != 0x9D) todo += static_cast<char>(c);
+    EXPECT_EQ(cp1252_de_utf8(utf8_de_1252(todo)), todo);
+    EXPECT_EQ(utf8_de_1252("\x80"), "\xe2\x82\xac");
+    EXPECT_EQ(cp1252_de_utf8("\xe4\xb8\xad"), "?");  // no Windows-1252 form
+}
+
+TEST(Texto, BuscaSinCaso) {
+    auto d = std::filesystem::temp_directory_path() / "tarvesk_busca";
+    std::filesystem::remove_all(d);
+    std::filesystem::create_directories(d);
+    std::ofstream(d / "EST_001.TXT") << "x";
+    auto p = busca_sin_caso(d, "est_001.txt");
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->filename(), "EST_001.TXT");
+    EXPECT_FALSE(busca_sin_caso(d, "est_002.txt"));
+    std::filesystem::remove_all(d);
+}
