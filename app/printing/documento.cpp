@@ -1,0 +1,126 @@
+#include "printing/documento.h"
+
+#include <charconv>
+#include <fstream>
+#include <iterator>
+
+#include "comun/texto.h"
+
+namespace tarvesk {
+
+namespace {
+
+bool contiene(std::string_view texto, std::string_view marca) {
+    return texto.find(marca) != std::string_view::npos;
+}
+
+// Blanks only: a tab is text, so a line starting with one stays a remark.
+std::string sin_blancos(std::string_view s) {
+    std::size_t a = 0, b = s.size();
+    while (a < b && s[a] == ' ') ++a;
+    while (b > a && s[b - 1] == ' ') --b;
+    return std::string(s.substr(a, b - a));
+}
+
+char reemplazo(unsigned char c) {
+    switch (c) {
+        case 0xA5: return 'N';  // the DOS code page's capital N with tilde
+        case 0xC1: return 'A';
+        case 0xC9: return 'E';
+        case 0xCD: return 'I';
+        case 0xD3: return 'O';
+        case 0xDA: return 'U';
+        case ',': return '.';
+        default: return static_cast<char>(c);
+    }
+}
+
+}  // namespace
+
+std::string f_saca(std::string_view etiqueta, std::string_view texto, char fin) {
+    auto p = texto.find(etiqueta);
+    if (etiqueta.empty() || p == std::string_view::npos) return "";
+    auto resto = texto.substr(p + etiqueta.size());
+    return std::string(resto.substr(0, resto.find(fin)));
+}
+
+std::string normaliza(std::string_view linea) {
+    std::string r = mayusculas(sin_blancos(linea));
+    for (auto& c : r) c = reemplazo(static_cast<unsigned char>(c));
+    return r;
+}
+
+Clase reconoce(std::string_view l) {
+    if (l.empty() || l.front() != '<') return Clase::nada;
+    if (contiene(l, "<FACTURA>")) return Clase::factura;
+    if (contiene(l, "<DEVOLUCION>")) return Clase::devolucion;
+    if (contiene(l, "<RENGLON")) return Clase::renglon;
+    if (contiene(l, "<INFORMACION ")) return Clase::informacion;
+    if (contiene(l, "<FIN>") || contiene(l, "<DIVISAS ")) return Clase::cierre;
+    if (contiene(l, "<REPORTE-Z>")) return Clase::reporte_z;
+    if (contiene(l, "<REPORTE-X>")) return Clase::reporte_x;
+    if (contiene(l, "<ZETA / NUMERO>") || contiene(l, "<ZETA / FECHA>")) return Clase::reimpresion_z;
+    if (contiene(l, "<MEMORIA-ZETA / NUMERO>")) return Clase::memoria_z;
+    return Clase::nada;
+}
+
+Impuesto impuesto_de(std::string_view l) {
+    if (contiene(l, "<RENGLON-EXENTO>")) return Impuesto::exento;
+    if (contiene(l, "<RENGLON-REDUCIDO>")) return Impuesto::reducido;
+    if (contiene(l, "<RENGLON-LUJO>")) return Impuesto::lujo;
+    if (contiene(l, "<RENGLON-PERCIBIDO>")) return Impuesto::percibido;
+    return Impuesto::ordinario;
+}
+
+Cierre cierre_de(std::string_view l, bool divisas_gana) {
+    bool fin = contiene(l, "<FIN>"), divisas = contiene(l, "<DIVISAS ");
+    if (fin && divisas) return divisas_gana ? Cierre::divisas : Cierre::fin;
+    return divisas ? Cierre::divisas : Cierre::fin;
+}
+
+bool reimpresion_por_numero(std::string_view l) { return contiene(l, "<ZETA / NUMERO>"); }
+
+std::vector<std::string> lineas_de(std::string_view texto) {
+    std::vector<std::string> lineas;
+    std::size_t i = 0;
+    while (i < texto.size()) {
+        std::size_t f = texto.find_first_of("\r\n", i);
+        if (f == std::string_view::npos) f = texto.size();
+        lineas.emplace_back(texto.substr(i, std::min(f - i, ancho_linea)));
+        i = f;
+        if (i < texto.size() && texto[i] == '\r') ++i;
+        if (i < texto.size() && texto[i] == '\n') ++i;
+    }
+    return lineas;
+}
+
+std::optional<std::string> lee_archivo(const std::filesystem::path& ruta) {
+    std::ifstream f(ruta, std::ios::binary);
+    if (!f) return std::nullopt;
+    std::string texto((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    if (f.bad()) return std::nullopt;
+    return texto;
+}
+
+bool completo(std::string_view texto, bool contribuye) {
+    return contiene(mayusculas(texto), contribuye ? "<DIVISAS " : "<FIN>");
+}
+
+double valor(std::string_view t) {
+    std::size_t i = 0;
+    while (i < t.size() && t[i] == ' ') ++i;
+    std::size_t inicio = i;
+    if (i < t.size() && (t[i] == '-' || t[i] == '+')) ++i;
+    bool punto = false;
+    while (i < t.size() && ((t[i] >= '0' && t[i] <= '9') || (t[i] == '.' && !punto))) {
+        punto = punto || t[i] == '.';
+        ++i;
+    }
+    const char* p = t.data() + inicio;
+    if (p != t.data() + i && *p == '+') ++p;
+    double v = 0;
+    std::from_chars(p, t.data() + i, v);  // a lone sign or point leaves 0
+    return v;
+}
+
+}  // namespace tarvesk

@@ -1,0 +1,63 @@
+#pragma once
+// Fiscal document lines: reading a document file, fields, normalisation and
+// the nine line kinds. Text is Windows-1252 bytes throughout.
+#include <cstddef>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tarvesk {
+
+// A line of `fiscal` keeps this many characters; the rest is lost at import.
+inline constexpr std::size_t ancho_linea = 200;
+
+// The text after the first `etiqueta` in `texto`, up to the first `fin` after
+// it or the end; "" when the tag does not occur.
+std::string f_saca(std::string_view etiqueta, std::string_view texto, char fin = '>');
+
+// Trim, Windows-1252 capitals, the six byte replacements, commas to periods.
+std::string normaliza(std::string_view linea);
+
+enum class Clase {
+    nada,
+    factura,
+    devolucion,
+    renglon,
+    informacion,
+    cierre,
+    reporte_z,
+    reporte_x,
+    reimpresion_z,
+    memoria_z,
+};
+
+// The kind of a normalised line, first match in the kinds' order.
+Clase reconoce(std::string_view normalizada);
+
+enum class Impuesto { exento, ordinario, reducido, lujo, percibido };
+Impuesto impuesto_de(std::string_view renglon);
+
+// A closing line may carry both closings; each family decides which wins.
+enum class Cierre { fin, divisas };
+Cierre cierre_de(std::string_view linea, bool divisas_gana);
+
+// Z reprints come by number or by date.
+bool reimpresion_por_numero(std::string_view linea);
+
+// The lines of a document file's text: split at CR LF (a bare LF or CR also
+// ends a line), each cut to `ancho_linea` characters.
+std::vector<std::string> lineas_de(std::string_view texto);
+
+// The whole file; nullopt when it cannot be read.
+std::optional<std::string> lee_archivo(const std::filesystem::path& ruta);
+
+// The marker a complete document carries, whatever its letter case.
+bool completo(std::string_view texto, bool contribuye);
+
+// A number as the document gives it: leading blanks, a sign, digits and one
+// decimal point; reading stops at the first other character. "" or text is 0.
+double valor(std::string_view texto);
+
+}  // namespace tarvesk

@@ -1,0 +1,47 @@
+// Dornix: our own driver library, called like PNP's with a few differences on
+// paper: fixed date layout, the IGTF payment line, no Z memory download.
+#include <algorithm>
+
+#include "printing/piezas.h"
+
+namespace tarvesk {
+
+using namespace piezas;
+
+namespace {
+
+// DD/MM/AAAA -> YYMMDD.
+std::string fecha(const std::string& f) { return der(f, 2) + medio(f, 4, 2) + izq(f, 2); }
+
+std::string hora(std::string h) {
+    h.erase(std::remove(h.begin(), h.end(), ':'), h.end());
+    return h;
+}
+
+void cierre(const std::string& l, const Estado& e, Lote& lote) {
+    if (cierre_de(l, true) == Cierre::divisas) {
+        std::string divisas = campo("<DIVISAS ", l);
+        lote.filas.push_back(llamada("PFpagoImpuesto", {divisas}, divisas, l));
+    } else {
+        pies_pf(e, lote);
+    }
+    lote.filas.push_back(llamada("PFtotal", {}, "Totalizando...", l));
+}
+
+}  // namespace
+
+void dornix(const std::string& l, Corrida& c, const Estado& e, Lote& lote) {
+    Clase clase = reconoce(l);
+    switch (clase) {
+        case Clase::devolucion:
+            devolucion_pf(l, fecha(campo("<FECHA ", l)), hora(campo("<HORA ", l)), c, lote);
+            break;
+        case Clase::cierre:
+            if (c.swfactura || c.swdevolucion) cierre(l, e, lote);
+            break;
+        case Clase::memoria_z: break;  // the driver offers no Z memory read
+        default: comun_pf(clase, l, c, lote);
+    }
+}
+
+}  // namespace tarvesk

@@ -1,0 +1,134 @@
+#include "printing/traduccion.h"
+
+#include <cmath>
+
+#include "comun/texto.h"
+#include "printing/piezas.h"
+
+namespace tarvesk {
+
+namespace piezas {
+
+std::string izq(std::string_view s, std::size_t n) { return std::string(s.substr(0, n)); }
+
+std::string der(std::string_view s, std::size_t n) {
+    return std::string(s.substr(s.size() > n ? s.size() - n : 0));
+}
+
+std::string medio(std::string_view s, std::size_t desde, std::size_t n) {
+    if (desde == 0 || desde > s.size()) return "";
+    return std::string(s.substr(desde - 1, n));
+}
+
+std::vector<std::string> pies(const Estado& e) {
+    std::vector<std::string> r;
+    for (const auto* p : {&e.c_pie1, &e.c_pie2, &e.c_pie3}) {
+        std::string t = recorta(*p);
+        if (!t.empty()) r.push_back(std::move(t));
+    }
+    return r;
+}
+
+void pies_pf(const Estado& e, Lote& lote) {
+    for (const auto& pie : pies(e)) lote.filas.push_back(llamada("PFTfiscal", {pie}, pie, pie));
+}
+
+std::string cantidad(const std::string& linea) {
+    return con_decimales(std::fabs(valor(campo("<CANTIDAD ", linea))), 3);
+}
+
+std::string archivo_salida(const std::string& linea, Lote& lote) {
+    std::string nombre = campo("<ARCHIVO-SALIDA ", linea);
+    if (nombre_simple(nombre)) return nombre;
+    lote.notas.push_back("Memoria Z no solicitada: \"" + nombre +
+                         "\" no es un nombre de archivo de la carpeta de trabajo");
+    return "";
+}
+
+bool comun_pf(Clase clase, const std::string& l, Corrida& c, Lote& lote) {
+    auto& f = lote.filas;
+    switch (clase) {
+        case Clase::factura: {
+            c.swfactura = true;
+            std::string razon = campo("<RAZON ", l), rif = campo("<RIF ", l);
+            f.push_back(llamada("PFabrefiscal", {razon, rif},
+                                std::string("FACTURA") + cr + razon + cr + rif, l));
+            return true;
+        }
+        case Clase::renglon: {
+            std::string desc = campo("<DESCRIPCION ", l), cant = cantidad(l);
+            std::string monto = campo("<MONTO ", l);
+            f.push_back(llamada("PFrenglon", {desc, cant, monto, codigo_impuesto(impuesto_de(l))},
+                                desc + "-" + cant + "-" + monto, l));
+            return true;
+        }
+        case Clase::informacion: {
+            std::string texto = campo("<INFORMACION ", l);
+            f.push_back(llamada("PFTfiscal", {texto}, texto, l));
+            return true;
+        }
+        case Clase::reporte_z:
+            c.swrepoz = true;
+            f.push_back(llamada("PFrepz", {}, "Imprimiendo Reporte Z", l));
+            return true;
+        case Clase::reporte_x:
+            f.push_back(llamada("PFrepx", {}, "Imprimiendo Reporte X", l));
+            return true;
+        case Clase::reimpresion_z:
+            f.push_back(llamada(reimpresion_por_numero(l) ? "PFRepMemoriaNumero" : "PFrepMemNF",
+                                {campo("<DESDE ", l), campo("<HASTA ", l), campo("<TIPO ", l)},
+                                "Imprimiendo Z anterior", l));
+            return true;
+        default: return false;
+    }
+}
+
+void devolucion_pf(const std::string& l, std::string fecha, std::string hora, Corrida& c,
+                   Lote& lote) {
+    c.swdevolucion = true;
+    std::string razon = campo("<RAZON ", l), rif = campo("<RIF ", l);
+    lote.filas.push_back(llamada(
+        "PFDevolucion",
+        {razon, rif, campo("<COMPROBANTE ", l), campo("<MAQUINA ", l), std::move(fecha),
+         std::move(hora)},
+        std::string("DEVOLUCION") + cr + razon + cr + rif, l));
+}
+
+}  // namespace piezas
+
+Traductor traductor_de(std::string_view c_modelo) {
+    if (c_modelo == "1") return &pnp;
+    if (c_modelo == "2") return &factory;
+    if (c_modelo == "3") return &dornix;
+    return nullptr;
+}
+
+Lote traduce(const std::vector<std::string>& crudas, Corrida& corrida, const Estado& e) {
+    Lote lote;
+    Traductor t = traductor_de(e.c_modelo);
+    for (const auto& cruda : crudas) {
+        std::string l = normaliza(cruda);
+        if (t && !l.empty() && l.front() == '<') t(l, corrida, e, lote);
+    }
+    return lote;
+}
+
+const char* codigo_impuesto(Impuesto i) {
+    switch (i) {
+        case Impuesto::exento: return "0";
+        case Impuesto::ordinario: return "1";
+        case Impuesto::reducido: return "2";
+        case Impuesto::lujo: return "3";
+        case Impuesto::percibido: return "4";
+    }
+    return "1";
+}
+
+bool nombre_simple(std::string_view n) {
+    if (n.empty() || n == "." || n.find("..") != std::string_view::npos) return false;
+    for (unsigned char ch : n)
+        if (ch < 0x20 || ch == '/' || ch == '\\' || ch == ':') return false;
+    return true;
+}
+
+}  // namespace tarvesk
