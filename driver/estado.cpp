@@ -1,0 +1,11 @@
+#include "estado.h"
+
+namespace dn {
+
+EstadoDN estado;
+
+void sReiniciar_Estado() {
+    estado = EstadoDN{};
+}
+
+}  // namespace dn
