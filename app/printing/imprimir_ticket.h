@@ -1,0 +1,80 @@
+#pragma once
+// The printing run: translate every line of `fiscal` into command rows in
+// `salida`, open the connection, perform the rows while the paper strip shows
+// them, then the copies, the Z stamp, the document file and the log. The
+// window of the desktop program only shows what `Pantalla` is told.
+//
+//   imprimir_ticket run(estado, tablas, sesion, reloj, pantalla);
+//   run.abre();                   // title, labels, empty salida
+//   reloj.espera(500ms);          // ESC here: run.cierra() without corre()
+//   run.corre();
+//   run.cierra();
+#include <array>
+#include <string>
+
+#include "comun/estado.h"
+#include "comun/reloj.h"
+#include "data/tablas.h"
+#include "printing/fila.h"
+#include "printing/sesion.h"
+#include "printing/traduccion.h"
+
+namespace tarvesk {
+
+inline constexpr std::size_t lineas_tira = 33;
+using Tira = std::array<std::string, lineas_tira>;
+
+// What the printing window shows, and where the run leaves its trace.
+class Pantalla {
+public:
+    virtual ~Pantalla() = default;
+    virtual void titulo(const std::string& texto) = 0;
+    virtual void estado(const std::string& texto) = 0;    // "Generando...", "Finalizado" ...
+    virtual void contador(const std::string& texto) = 0;  // "03/12"
+    virtual void ayuda(const std::string& texto) = 0;
+    virtual void tira(const Tira& lineas) = 0;            // the strip after each move, line 1 first
+    virtual void anota(const std::string& texto) = 0;     // the log: rows skipped, files refused
+};
+
+class imprimir_ticket {
+public:
+    imprimir_ticket(Estado& e, Tablas& t, Sesion& s, Reloj& r, Pantalla& p);
+
+    void abre();
+    void corre();
+    void cierra();
+    // abre, the half-second wait, corre and cierra, as the window does unless ESC.
+    void imprime();
+
+    // Shows a text on the strip: each of its lines moves the strip down once.
+    void simulando(const std::string& texto);
+
+    const Corrida& corrida() const { return corrida_; }
+    const Lote& lote() const { return lote_; }
+    const Tira& tira() const { return tira_; }
+    bool error_puerto() const { return error_puerto_; }
+
+private:
+    std::vector<std::string> lineas_fiscal();
+    void escribe_salida();
+    void ejecuta(std::size_t i, const Fila& f);
+    bool guarda(const std::string& archivo, const std::string& texto);
+    void despues();
+    void sella_zeta();
+    void borra_documento();
+    void registra();
+    std::string contador_de(std::size_t i) const;
+
+    Estado& e_;
+    Tablas& t_;
+    Sesion& s_;
+    Reloj& r_;
+    Pantalla& p_;
+    Corrida corrida_;
+    Lote lote_;
+    Tira tira_{};
+    std::string buffer_;
+    bool error_puerto_ = false;
+};
+
+}  // namespace tarvesk
