@@ -1,0 +1,218 @@
+#include "printing/familia.h"
+
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <system_error>
+
+#include "comun/texto.h"
+#include "printing/sesion_factory.h"
+#include "printing/sesion_texto.h"
+
+namespace tarvesk {
+
+namespace {
+
+// An unknown family code: nothing bound, every routine fails quietly.
+class SinFamilia : public SesionImpresora {
+  public:
+    using SesionImpresora::SesionImpresora;
+    bool f_abrirpuerto() override { return false; }
+    void f_cerrarpuerto() override {}
+    bool f_estatusimpresora() override { return false; }
+    bool llama(const std::string&, const std::vector<std::string>&, std::string&) override {
+        return false;
+    }
+    std::string ultimo() override { return ""; }
+    Posiciones posiciones() const override { return {3, 12, 10}; }
+    bool vinculada(std::string_view) const override { return false; }
+
+  protected:
+    bool escribe_identidad(const std::filesystem::path&) override { return false; }
+    bool escribe_contadores(const std::filesystem::path&) override { return false; }
+    std::vector<std::string> campos_identidad(const std::string&) const override { return {}; }
+    std::vector<std::string> campos_contadores(const std::string&) const override { return {}; }
+};
+
+std::string lista(const std::vector<std::string>& nombres) {
+    std::string r;
+    for (const auto& n : nombres) r += (r.empty() ? "" : ", ") + n;
+    return r;
+}
+
+}  // namespace
+
+std::shared_ptr<Biblioteca> Biblioteca::carga(const std::string& nombre,
+                                              const std::filesystem::path& carpeta,
+                                              std::string& error) {
+    dlerror();
+    void* h = nullptr;
+    if (auto aqui = busca_sin_caso(carpeta, nombre)) {
+        h = dlopen(aqui->c_str(), RTLD_NOW | RTLD_LOCAL);
+    } else {
+        h = dlopen(nombre.c_str(), RTLD_NOW | RTLD_LOCAL);
+    }
+    if (!h) {
+        const char* por_que = dlerror();
+        error = "No se pudo cargar la biblioteca " + nombre + ": " +
+                (por_que ? por_que : "motivo desconocido");
+        return nullptr;
+    }
+    return std::shared_ptr<Biblioteca>(new Biblioteca(h, nombre));
+}
+
+Biblioteca::~Biblioteca() {
+    dlclose(h_);
+}
+
+void* Biblioteca::simbolo(const std::string& nombre) const {
+    return dlsym(h_, nombre.c_str());
+}
+
+const Operacion* Vinculo::busca(std::string_view nombre) const {
+    auto i = operaciones.find(nombre);
+    return i == operaciones.end() ? nullptr : &i->second;
+}
+
+const std::vector<Firma>& operaciones_pnp() {
+    static const std::vector<Firma> v = {
+        {"PFSerial", 0},       {"PFabrepuerto", 1},
+        {"PFcierrapuerto", 0}, {"PFestatus", 1},
+        {"PFultimo", 0},       {"PFabrefiscal", 2},
+        {"PFDevolucion", 6},   {"PFTfiscal", 1},
+        {"PFrenglon", 4},      {"PFcomando", 1},
+        {"PFtotal", 0},        {"PFrepz", 0},
+        {"PFrepx", 0},         {"PFRepMemoriaNumero", 3},
+        {"PFrepMemNF", 3},     {"PFDisplay950", 1},
+        {"PFAbreNF", 0},       {"PFLineaNF", 1},
+        {"PFCierraNF", 0},     {"PFCortar", 0},
+        {"PFparcial", 0},      {"PFtoteconomico", 0},
+        {"PFCancelaDoc", 2},   {"PFGaveta", 0},
+        {"PFSlipON", 0},       {"PFSLIPOFF", 0},
+        {"PFreset", 0},        {"PFendoso", 1},
+        {"PFvalida675", 1},    {"PFCheque2", 4},
+        {"PFcambiofecha", 2},  {"PFcambiatasa", 3},
+        {"PFBarra", 1},        {"PFVoltea", 0},
+        {"PFLeereloj", 0},     {"PFCambtipoContrib", 1},
+        {"PFTipoImp", 1},
+    };
+    return v;
+}
+
+const std::vector<Firma>& operaciones_dornix() {
+    static const std::vector<Firma> v = {
+        {"PFabrepuerto", 1},
+        {"PFabrepuertoWiFi", 2},
+        {"PFcierrapuerto", 0},
+        {"PFabrefiscal", 2},
+        {"PFDevolucion", 6},
+        {"PFTfiscal", 1},
+        {"PFsubtotal", 0},
+        {"PFCancelaDoc", 2},
+        {"PFcanceladocRG", 0},
+        {"PFrenglon", 4},
+        {"PFtotal", 0},
+        {"PFparcial", 0},
+        {"PFBarra", 3},
+        {"PFdescuentomonto", 3},
+        {"PFdescuentoporc", 3},
+        {"PFpagoMonto", 1},
+        {"PFpagoImpuesto", 1},
+        {"PFAbreNF", 0},
+        {"PFLineaNF", 1},
+        {"PFCierraNF", 0},
+        {"PFSerial", 0},
+        {"PFCortar", 0},
+        {"PFavanzapapel", 0},
+        {"PFGaveta", 0},
+        {"PFconsultaconfiguracion", 1},
+        {"PFcambiofecha", 2},
+        {"PFLeereloj", 0},
+        {"PFconfencabezado", 1},
+        {"PFconfpiepagina", 1},
+        {"PFconfintervaloZ", 1},
+        {"PFconfhoramilitar", 1},
+        {"PFconfacumuladorescero", 1},
+        {"PFconfconexwifi", 8},
+        {"PFappremotaenvio", 1},
+        {"PFultimo", 0},
+        {"PFrepx", 0},
+        {"PFrepz", 0},
+        {"PFrepMemNF", 3},
+        {"PFRepMemoriaNumero", 3},
+        {"PFrepmemauditorapf", 3},
+        {"PFrepmemauditorapn", 3},
+        {"PFestatus", 1},
+    };
+    return v;
+}
+
+const std::vector<Firma>& operaciones_factory() {
+    static const std::vector<Firma> v = {
+        {"OpenFpctrl", 1},      {"CloseFpctrl", 0},     {"CheckFprinter", 0},
+        {"ReadFpStatus", 0},    {"SendCmd", 1},         {"SendFileCmd", 1},
+        {"UploadReportCmd", 2}, {"UploadReportDin", 1}, {"UploadStatusCmd", 2},
+        {"UploadStatusDin", 1},
+    };
+    return v;
+}
+
+std::string biblioteca_de(const Estado& e) {
+    if (e.c_modelo == "1") return "PNPDLL.so";
+    if (e.c_modelo == "2") return e.c_tipo == "1" ? "tf-ifuu.so" : "tf-ifss.so";
+    if (e.c_modelo == "3") return e.c_bits32 ? "DN32.so" : "DN64.so";
+    return "";
+}
+
+std::filesystem::path carpeta_del_programa() {
+    std::error_code ec;
+    auto programa = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::filesystem::current_path(ec) : programa.parent_path();
+}
+
+Vinculo vincula_operaciones(std::shared_ptr<Biblioteca> lib, const std::vector<Firma>& firmas,
+                            std::vector<std::string>& faltan) {
+    Vinculo v;
+    for (const Firma& f : firmas) {
+        void* p = lib ? lib->simbolo(f.nombre) : nullptr;
+        if (p)
+            v.operaciones[f.nombre] = {p, f.argumentos};
+        else if (lib)
+            faltan.emplace_back(f.nombre);
+    }
+    v.biblioteca = std::move(lib);
+    return v;
+}
+
+std::unique_ptr<SesionImpresora> vincula(Estado& e, Avisos& avisos,
+                                         const std::filesystem::path& carpeta) {
+    std::string nombre = biblioteca_de(e);
+    if (nombre.empty()) return std::make_unique<SinFamilia>(e, avisos);
+
+    std::string error;
+    auto lib = Biblioteca::carga(nombre, carpeta, error);
+    if (!lib) {
+        if (e.c_modelo == "3" && e.c_bits32 && sizeof(void*) == 8)
+            error +=
+                "\nEste programa es de 64 bits y no puede usar la biblioteca de 32 bits: "
+                "desmarque la opción de 32 bits en los parámetros de la impresora.";
+        avisos.aviso(titulo_error_global, error, Icono::alto);
+    }
+    const auto& firmas = e.c_modelo == "1"   ? operaciones_pnp()
+                         : e.c_modelo == "2" ? operaciones_factory()
+                                             : operaciones_dornix();
+    std::vector<std::string> faltan;
+    Vinculo v = vincula_operaciones(std::move(lib), firmas, faltan);
+    if (!faltan.empty())
+        avisos.aviso(titulo_error_global,
+                     "La biblioteca " + nombre + " no tiene estas operaciones: " + lista(faltan) +
+                         ". Los pasos que las usan no se enviarán a la impresora.",
+                     Icono::alto);
+
+    if (e.c_modelo == "2") return std::make_unique<SesionFactory>(e, avisos, std::move(v));
+    return std::make_unique<SesionTexto>(
+        e, avisos, std::move(v),
+        e.c_modelo == "1" ? SesionTexto::Tipo::pnp : SesionTexto::Tipo::dornix);
+}
+
+}  // namespace tarvesk

@@ -1,0 +1,120 @@
+#include "printing/sesion_impresora.h"
+
+#include <fstream>
+#include <iterator>
+#include <system_error>
+
+#include "comun/texto.h"
+
+namespace tarvesk {
+
+namespace {
+
+std::filesystem::path carpeta_de(const Estado& e) {
+    return e.zubica.empty() ? std::filesystem::path(".") : std::filesystem::path(e.zubica);
+}
+
+std::string sin_guiones(std::string_view s) {
+    std::string r;
+    for (char c : s)
+        if (c != '-') r += c;
+    return r;
+}
+
+}  // namespace
+
+bool SesionImpresora::f_maquinafiscal(std::vector<std::string>& zfiscal) {
+    borra_estatus(e_, archivo_identidad);
+    if (!f_abrirpuerto()) return false;
+    if (!escribe_identidad(ruta(archivo_identidad))) return false;
+    auto texto = lee_estatus(e_, archivo_identidad);
+    if (!texto || texto->empty()) {
+        // The library said it wrote the answer, but no file holds it.
+        borra_estatus(e_, archivo_identidad);
+        error("Error guardando Datos Maquina Fiscal");
+        return false;
+    }
+    zfiscal = campos_identidad(*texto);
+    return true;
+}
+
+bool SesionImpresora::f_maquinafiscal() {
+    std::vector<std::string> descartado;
+    return f_maquinafiscal(descartado);
+}
+
+bool SesionImpresora::f_datosfiscales(std::vector<std::string>& zdatosf) {
+    borra_estatus(e_, archivo_contadores);
+    if (!f_abrirpuerto()) return false;
+    if (!escribe_contadores(ruta(archivo_contadores))) return false;
+    auto texto = lee_estatus(e_, archivo_contadores);
+    if (!texto || texto->empty()) {
+        borra_estatus(e_, archivo_contadores);
+        return false;
+    }
+    zdatosf = campos_contadores(*texto);
+    return true;
+}
+
+bool SesionImpresora::f_datosfiscales() {
+    std::vector<std::string> descartado;
+    return f_datosfiscales(descartado);
+}
+
+void SesionImpresora::error(const std::string& texto) {
+    avisos_.aviso(e_.c_aviso1, texto, Icono::alto);
+}
+
+std::filesystem::path SesionImpresora::ruta(const char* archivo) const {
+    return carpeta_de(e_) / archivo;
+}
+
+std::optional<std::string> lee_estatus(const Estado& e, std::string_view archivo) {
+    auto ruta = busca_sin_caso(carpeta_de(e), archivo);
+    if (!ruta) return std::nullopt;
+    std::ifstream in(*ruta, std::ios::binary);
+    if (!in) return std::nullopt;
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+bool contiene_rif(std::string_view texto, std::string_view c_num_rif) {
+    std::string rif = sin_guiones(c_num_rif);
+    return !rif.empty() && sin_guiones(texto).find(rif) != std::string::npos;
+}
+
+void borra_estatus(const Estado& e, std::string_view archivo) {
+    // Each spelling of the name goes; a handful at most can exist.
+    for (int i = 0; i < 16; ++i) {
+        auto ruta = busca_sin_caso(carpeta_de(e), archivo);
+        std::error_code ec;
+        if (!ruta || !std::filesystem::remove(*ruta, ec)) return;
+    }
+}
+
+bool escribe_estatus(const std::filesystem::path& archivo, std::string_view texto) {
+    if (texto.empty()) return false;
+    std::ofstream out(archivo, std::ios::binary | std::ios::trunc);
+    out.write(texto.data(), static_cast<std::streamsize>(texto.size()));
+    out.close();
+    if (out) return true;
+    std::error_code ec;
+    std::filesystem::remove(archivo, ec);
+    return false;
+}
+
+std::vector<std::string> parte(std::string_view texto, char separador) {
+    std::vector<std::string> r;
+    for (size_t i = 0;;) {
+        size_t j = texto.find(separador, i);
+        r.emplace_back(
+            texto.substr(i, j == std::string_view::npos ? std::string_view::npos : j - i));
+        if (j == std::string_view::npos) return r;
+        i = j + 1;
+    }
+}
+
+std::string elemento(const std::vector<std::string>& v, int n) {
+    return n >= 1 && static_cast<size_t>(n) <= v.size() ? v[static_cast<size_t>(n) - 1] : "";
+}
+
+}  // namespace tarvesk
