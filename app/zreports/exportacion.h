@@ -1,0 +1,24 @@
+#pragma once
+// The export of the Z records read: a table in our table format and an XLS
+// workbook, both named by the export base name, in the destination folder.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "data/dbf.h"
+#include "zreports/xls.h"
+#include "zreports/zeta.h"
+
+namespace tarvesk {
+
+// The sheet: the field names as header row, then one row per record with the
+// fields in the order of `campos`.
+HojaXls hoja_de(const std::vector<RegistroZ>& registros, const std::vector<dbf::Campo>& campos);
+
+// Writes carpeta/base.dbf (fields `campos`) and carpeta/base.xls, creating
+// the folder when it is missing. False with the reason in Spanish.
+bool exporta_zetas(const std::vector<RegistroZ>& registros, const std::vector<dbf::Campo>& campos,
+                   const std::filesystem::path& carpeta, const std::string& base,
+                   std::string& error);
+
+}  // namespace tarvesk

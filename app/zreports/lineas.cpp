@@ -1,0 +1,67 @@
+#include "lineas.h"
+
+#include "comun/texto.h"
+#include "data/tablas.h"
+#include "zreports/rango.h"
+
+namespace tarvesk {
+
+namespace {
+
+std::string dos(int v) { return ceros(v % 100, 2); }
+
+std::string ddmmaa(const dbf::Fecha& f) { return dos(f.dia) + dos(f.mes) + dos(f.anio); }
+std::string aammdd(const dbf::Fecha& f) { return dos(f.anio) + dos(f.mes) + dos(f.dia); }
+
+}  // namespace
+
+std::string linea_memoria_z(int numero, Familia familia) {
+    std::string n = ceros(numero, familia == Familia::pnp ? 4 : 6);
+    return "<MEMORIA-ZETA / NUMERO><DESDE " + n + "><HASTA " + n + "><ARCHIVO-SALIDA z" +
+           ceros(numero, 4) + ".txt>";
+}
+
+std::optional<std::string> revisa_reimpresion(const PedidoReimpresion& p) {
+    if (p.por_numero) {
+        if (p.hasta < p.desde) return std::string(msg_rango_invertido);
+        return std::nullopt;
+    }
+    if (p.fecha_desde.vacia() || p.fecha_hasta.vacia()) return "Las fechas no pueden estar vacias.";
+    if (p.fecha_hasta < p.fecha_desde)
+        return "La fecha inicial no puede ser mayor que la fecha final.";
+    return std::nullopt;
+}
+
+std::string linea_reimpresion(const PedidoReimpresion& p, Familia familia) {
+    bool detallado = p.tipo == TipoReporte::detallado;
+    std::string desde, hasta, tipo;
+    if (familia == Familia::factory) tipo = detallado ? "A" : "S";
+    else tipo = detallado ? "D" : "M";
+    if (p.por_numero) {
+        int ancho = familia == Familia::pnp ? 4 : 6;
+        desde = ceros(p.desde, ancho);
+        hasta = ceros(p.hasta, ancho);
+    } else if (familia == Familia::dornix) {
+        desde = aammdd(p.fecha_desde);
+        hasta = aammdd(p.fecha_hasta);
+    } else {
+        desde = ddmmaa(p.fecha_desde);
+        hasta = ddmmaa(p.fecha_hasta);
+    }
+    return std::string("<ZETA / ") + (p.por_numero ? "NUMERO>" : "FECHA>") + "<DESDE " + desde +
+           "><HASTA " + hasta + "><TIPO " + tipo + ">";
+}
+
+bool pon_en_fiscal(Tablas& tablas, const std::vector<std::string>& lineas) {
+    if (!tablas.abrir("fiscal")) return false;
+    auto& f = tablas.actual();
+    bool ok = true;
+    f.recorre([&](dbf::Tabla& t) {
+        ok = t.borra();
+        return ok;
+    });
+    for (const auto& l : lineas) ok = ok && f.agrega({{"linea", l}});
+    return ok;
+}
+
+}  // namespace tarvesk

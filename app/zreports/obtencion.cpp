@@ -1,0 +1,139 @@
+#include "obtencion.h"
+
+#include <fstream>
+#include <system_error>
+
+#include "comun/texto.h"
+#include "printing/documento.h"
+#include "zreports/exportacion.h"
+#include "zreports/lineas.h"
+#include "zreports/trama.h"
+
+namespace tarvesk {
+
+namespace {
+
+constexpr const char* kGuardado = "guardado.txt";
+
+}  // namespace
+
+ObtencionZ::ObtencionZ(Estado& estado, Tablas& tablas, Avisos& avisos, Reloj& reloj)
+    : e_(estado), tablas_(tablas), avisos_(avisos), reloj_(reloj) {}
+
+void ObtencionZ::aviso(const std::string& texto, Icono icono) {
+    avisos_.aviso(e_.c_aviso, texto, icono);
+}
+
+std::string ObtencionZ::destino_por_omision() const {
+    std::string base = e_.c_micarpeta.empty() ? trabajo().string() : e_.c_micarpeta;
+    while (!base.empty() && base.back() == '/') base.pop_back();
+    return base + "/XLS/";
+}
+
+void ObtencionZ::abre_destino() {
+    destino_ = destino_por_omision();
+    if (auto p = busca_sin_caso(trabajo(), kGuardado)) {
+        if (auto texto = lee_archivo(*p); texto && !recorta(*texto).empty()) destino_ = recorta(*texto);
+    }
+}
+
+void ObtencionZ::sale_destino(const std::string& texto) {
+    destino_ = recorta(texto);
+    if (destino_.empty()) destino_ = destino_por_omision();
+    else if (destino_.back() != '/' && destino_.back() != '\\') destino_ += '/';
+    auto ruta = busca_sin_caso(trabajo(), kGuardado).value_or(trabajo() / kGuardado);
+    std::ofstream f(ruta, std::ios::binary | std::ios::trunc);
+    f << destino_;
+    if (!f) aviso("No se pudo guardar la carpeta de destino en " + ruta.string(), Icono::alto);
+}
+
+bool ObtencionZ::obtiene(const RangoZ& rango, Familia familia) {
+    avisos_.estado("Validando informaci\xf3n");
+    reloj_.espera(std::chrono::milliseconds(300));
+    if (auto rechazo = revisa_rango(rango)) {
+        aviso(*rechazo);
+        return false;
+    }
+    if (familia == Familia::dornix) {
+        aviso(msg_dornix_sin_lectura, Icono::advertencia);
+        return false;
+    }
+    avisos_.estado("Generando Memorias Z...");
+    std::vector<std::string> lineas;
+    for (int n = primer_numero(rango); n <= rango.hasta; ++n) {
+        // An answer left by an earlier pass must not pass for this one's.
+        while (auto viejo = busca_sin_caso(trabajo(), archivo_respuesta(n))) {
+            std::error_code ec;
+            if (!std::filesystem::remove(*viejo, ec) || ec) {
+                aviso("No se pudo borrar la respuesta anterior " + viejo->string(), Icono::alto);
+                return false;
+            }
+        }
+        lineas.push_back(linea_memoria_z(n, familia));
+    }
+    return pon_en_fiscal(tablas_, lineas);
+}
+
+bool ObtencionZ::lee_respuestas(const RangoZ& rango, Familia familia, const std::string& maquina,
+                                ResultadoZ& r) {
+    std::string nombre_trama = "ztrama" + e_.c_latrama;
+    if (!tablas_.abrir(nombre_trama)) return false;
+    auto trama = lee_trama(tablas_.actual());
+    tablas_.f_cerrar(nombre_trama);
+    for (int n = primer_numero(rango); n <= rango.hasta; ++n) {
+        auto archivo = busca_sin_caso(trabajo(), archivo_respuesta(n));
+        if (!archivo) continue;
+        auto texto = lee_archivo(*archivo);
+        if (!texto || recorta(*texto).empty()) continue;
+        r.leidos.push_back(lee_zeta(*texto, trama, familia, maquina, n));
+    }
+    return true;
+}
+
+ResultadoZ ObtencionZ::procesa(const RangoZ& rango, Familia familia, const std::string& maquina) {
+    ResultadoZ r;
+    tablas_.f_cerrar("zetas");
+    tablas_.duplica("zzeta", "zetas");
+    dbf::Tabla* zetas = tablas_.tabla("zetas");
+    if (!zetas || rango.desde == 0 || rango.hasta == 0) return r;
+    if (!lee_respuestas(rango, familia, maquina, r)) return r;
+    zetas = tablas_.tabla("zetas");
+    for (const auto& z : r.leidos) {
+        if (!zetas->agrega(valores_de(z))) {
+            aviso("No se pudo escribir en la tabla zetas: " + zetas->error(), Icono::alto);
+            return r;
+        }
+    }
+
+    auto hora = dbf::fecha_hora_local(reloj_.ahora());
+    r.instantanea = "r" + std::to_string(hora.hora * 3600 + hora.minuto * 60 + hora.segundo);
+    tablas_.copia("zetas", r.instantanea);
+    if (r.leidos.empty()) {
+        aviso(msg_sin_datos);
+        return r;
+    }
+
+    rangos_factura(r.leidos);
+    size_t i = 0;
+    zetas->recorre([&](dbf::Tabla& t) {
+        t.reemplaza({{"desde", r.leidos[i].desde}, {"hasta", r.leidos[i].hasta}});
+        return ++i < r.leidos.size();
+    });
+
+    // The Z before the range was read only for its last invoice.
+    std::vector<RegistroZ> pedidos;
+    for (const auto& z : r.leidos)
+        if (z.zeta >= ceros(rango.desde, 4)) pedidos.push_back(z);
+    std::string base = nombre_exportacion(maquina, rango);
+    std::string error;
+    if (!exporta_zetas(pedidos, zetas->campos(), destino_, base, error)) {
+        aviso(error, Icono::alto);
+        return r;
+    }
+    r.base = base;
+    r.exportado = true;
+    aviso("Archivo: " + base + " creado, se encuentra en la carpeta: " + destino_);
+    return r;
+}
+
+}  // namespace tarvesk

@@ -1,0 +1,69 @@
+#pragma once
+// Reading Z data out of the printer, without the window: the destination
+// folder, the fetch pass that queues one Z memory download per number, and
+// the parse pass that fills `zetas` through the active layout and exports.
+//
+//   ObtencionZ o(estado, tablas, avisos, reloj);
+//   o.abre_destino();
+//   if (o.obtiene(rango, familia)) { /* run the printing engine */ }
+//   auto r = o.procesa(rango, familia, registro);
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "comun/avisos.h"
+#include "comun/estado.h"
+#include "comun/reloj.h"
+#include "data/tablas.h"
+#include "zreports/familia.h"
+#include "zreports/rango.h"
+#include "zreports/zeta.h"
+
+namespace tarvesk {
+
+inline constexpr const char* msg_sin_datos = "No existen datos de Reportes Z a registrar...";
+inline constexpr const char* msg_dornix_sin_lectura =
+    "La lectura de los Reportes Z no est\xe1 disponible para la familia de impresoras DORNIX.";
+
+struct ResultadoZ {
+    std::vector<RegistroZ> leidos;  // as `zetas` holds them, the widened Z included
+    std::string instantanea;        // name of the snapshot table, e.g. r45296
+    std::string base;               // export base name; "" when nothing was exported
+    bool exportado = false;
+};
+
+class ObtencionZ {
+public:
+    ObtencionZ(Estado& estado, Tablas& tablas, Avisos& avisos, Reloj& reloj);
+
+    // The destination folder as the text box shows it.
+    const std::string& destino() const { return destino_; }
+    // From "guardado.txt" in the working folder, else the default folder.
+    void abre_destino();
+    // Leaving the text box: empty becomes the default, a final "/" is added,
+    // and the value is remembered in "guardado.txt".
+    void sale_destino(const std::string& texto);
+    std::string destino_por_omision() const;
+
+    // The fetch pass. True when `fiscal` holds one download line per number
+    // and the printing engine is to run; each number's old answer file is
+    // removed first, so a fetch that fails leaves that Z out.
+    bool obtiene(const RangoZ& rango, Familia familia);
+
+    // The parse pass, after the printing engine has run.
+    ResultadoZ procesa(const RangoZ& rango, Familia familia, const std::string& maquina);
+
+private:
+    std::filesystem::path trabajo() const { return tablas_.carpeta_trabajo(); }
+    bool lee_respuestas(const RangoZ& rango, Familia familia, const std::string& maquina,
+                        ResultadoZ& r);
+    void aviso(const std::string& texto, Icono icono = Icono::informacion);
+
+    Estado& e_;
+    Tablas& tablas_;
+    Avisos& avisos_;
+    Reloj& reloj_;
+    std::string destino_;
+};
+
+}  // namespace tarvesk

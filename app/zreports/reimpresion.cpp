@@ -1,0 +1,21 @@
+#include "reimpresion.h"
+
+#include "comun/avisos.h"
+#include "comun/reloj.h"
+
+namespace tarvesk {
+
+bool pide_reimpresion(const PedidoReimpresion& p, Familia familia, Tablas& tablas, Avisos& avisos,
+                      Reloj& reloj, const std::string& titulo) {
+    avisos.estado("Validando informaci\xf3n");
+    reloj.espera(std::chrono::milliseconds(300));
+    if (auto rechazo = revisa_reimpresion(p)) {
+        avisos.aviso(titulo, *rechazo, Icono::informacion);
+        return false;
+    }
+    if (p.tipo == TipoReporte::detallado && !avisos.pregunta(titulo, msg_papel)) return false;
+    avisos.estado("Emitiendo Reporte(s) Z...");
+    return pon_en_fiscal(tablas, {linea_reimpresion(p, familia)});
+}
+
+}  // namespace tarvesk

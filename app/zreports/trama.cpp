@@ -1,0 +1,71 @@
+#include "trama.h"
+
+#include <charconv>
+
+#include "comun/texto.h"
+
+namespace tarvesk {
+
+std::string campo_separado(std::string_view texto, int numero) {
+    if (numero <= 0) return {};
+    size_t desde = 0;
+    for (int i = 1; i < numero; ++i) {
+        size_t coma = texto.find(',', desde);
+        if (coma == std::string_view::npos) return "0";
+        desde = coma + 1;
+    }
+    size_t coma = texto.find(',', desde);
+    return std::string(texto.substr(desde, coma == std::string_view::npos ? coma : coma - desde));
+}
+
+std::string tramo_fijo(std::string_view texto, int inicio, int largo) {
+    if (inicio <= 0 || largo <= 0 || static_cast<size_t>(inicio) > texto.size()) return {};
+    return std::string(texto.substr(inicio - 1, largo));
+}
+
+std::string extrae(std::string_view respuesta, const RegistroTrama& r, bool por_comas) {
+    return por_comas ? campo_separado(respuesta, r.vector)
+                     : tramo_fijo(respuesta, r.inicio, r.largo);
+}
+
+dbf::Fecha fecha_aammdd(std::string_view v) {
+    if (v.size() < 6) return {};
+    int n[3];
+    for (int i = 0; i < 3; ++i) {
+        auto p = v.data() + 2 * i;
+        if (std::from_chars(p, p + 2, n[i]).ptr != p + 2 || p[0] < '0' || p[0] > '9') return {};
+    }
+    static constexpr int dias[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    int anio = 2000 + n[0], mes = n[1], dia = n[2];
+    if (mes < 1 || mes > 12 || dia < 1 || dia > dias[mes - 1]) return {};
+    bool bisiesto = anio % 4 == 0 && (anio % 100 != 0 || anio % 400 == 0);
+    if (mes == 2 && dia == 29 && !bisiesto) return {};
+    return {anio, mes, dia};
+}
+
+double monto(std::string_view v) {
+    size_t i = 0;
+    while (i < v.size() && (v[i] == ' ' || v[i] == '\t')) ++i;
+    bool negativo = false;
+    if (i < v.size() && (v[i] == '+' || v[i] == '-')) negativo = v[i++] == '-';
+    if (i < v.size() && (v[i] == '+' || v[i] == '-')) return 0;
+    double n = 0;
+    auto r = std::from_chars(v.data() + i, v.data() + v.size(), n, std::chars_format::fixed);
+    if (r.ec != std::errc{}) return 0;
+    return (negativo ? -n : n) / 100;
+}
+
+std::vector<RegistroTrama> lee_trama(dbf::Tabla& t) {
+    std::vector<RegistroTrama> trama;
+    t.recorre([&](dbf::Tabla& r) {
+        trama.push_back({recorta(r.texto("nombre")), static_cast<int>(r.entero("inicio")),
+                         static_cast<int>(r.entero("largo")), static_cast<int>(r.entero("vector")),
+                         recorta(r.texto("tipo")), recorta_der(r.texto("resultado")),
+                         static_cast<int>(r.entero("oinicio")), static_cast<int>(r.entero("olargo")),
+                         static_cast<int>(r.entero("ovector"))});
+        return true;
+    });
+    return trama;
+}
+
+}  // namespace tarvesk

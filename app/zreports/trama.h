@@ -1,0 +1,44 @@
+#pragma once
+// Z layouts: where each of the 22 Z values sits in a printer's Z answer, and
+// reading one value out of an answer through its layout record.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "data/dbf.h"
+
+namespace tarvesk {
+
+// One record of a layout table; record k describes value k.
+struct RegistroTrama {
+    std::string nombre;
+    int inicio = 0;  // 1-based position in a fixed-position answer; 0 = not read
+    int largo = 0;
+    int vector = 0;  // 1-based field in a comma-separated answer; 0 = not read
+    std::string tipo;  // "F" date YYMMDD, "N" amount in hundredths, else text
+    std::string resultado;
+    int oinicio = 0, olargo = 0, ovector = 0;
+};
+
+inline constexpr int valores_z = 22;
+
+// Field `numero` (from 1) of `texto` split on commas: "" for 0, "0" beyond the last.
+std::string campo_separado(std::string_view texto, int numero);
+// `largo` characters from position `inicio` (from 1), shorter or empty at
+// the end of the text; "" for position 0.
+std::string tramo_fijo(std::string_view texto, int inicio, int largo);
+
+// The raw value of a record: comma fields (PNP answers and comma samples) or
+// fixed positions.
+std::string extrae(std::string_view respuesta, const RegistroTrama& r, bool por_comas);
+
+// YYMMDD of the years 2000 to 2099; the blank date when empty or malformed.
+dbf::Fecha fecha_aammdd(std::string_view v);
+// An amount in hundredths: leading blanks, a sign and digits with an optional
+// decimal point are read up to the first other character; nothing read is 0.
+double monto(std::string_view v);
+
+// The records of a layout table, in record order.
+std::vector<RegistroTrama> lee_trama(dbf::Tabla& tabla);
+
+}  // namespace tarvesk

@@ -1,0 +1,51 @@
+#include "zeta.h"
+
+#include "comun/texto.h"
+#include "data/tablas.h"
+
+namespace tarvesk {
+
+const std::array<const char*, 20> campos_monto = {
+    "exento", "ncexento", "base_a", "iva_a",     "ncbase_a",   "nciva_a", "base_b",
+    "iva_b",  "ncbase_b", "nciva_b", "base_c",   "iva_c",      "ncbase_c", "nciva_c",
+    "percibido", "npercibido", "igtf", "vigtf", "nc_igtf", "vnc_igtf"};
+
+RegistroZ lee_zeta(std::string_view respuesta, const std::vector<RegistroTrama>& trama,
+                   Familia familia, const std::string& maquina, int numero) {
+    RegistroZ z;
+    z.maquina = maquina;
+    z.zeta = ceros(numero, 4);
+    bool por_comas = familia == Familia::pnp;
+    auto valor = [&](size_t k) {
+        return k < trama.size() ? extrae(respuesta, trama[k], por_comas) : std::string();
+    };
+    z.fecha = fecha_aammdd(valor(0));
+    z.hasta = valor(1);
+    for (size_t i = 0; i < z.montos.size(); ++i) z.montos[i] = monto(valor(i + 2));
+    return z;
+}
+
+void rangos_factura(std::vector<RegistroZ>& registros) {
+    std::string anterior;
+    for (auto& z : registros) {
+        std::string leido = z.hasta;
+        if (recorta(anterior).empty()) {
+            z.desde.clear();
+        } else if (recorta(anterior) == recorta(leido)) {
+            z.desde.clear();
+            z.hasta.clear();
+        } else {
+            z.desde = proximo(recorta(anterior));
+        }
+        anterior = leido;
+    }
+}
+
+dbf::Valores valores_de(const RegistroZ& r) {
+    dbf::Valores v = {{"maquina", r.maquina}, {"zeta", r.zeta},   {"fecha", r.fecha},
+                      {"desde", r.desde},     {"hasta", r.hasta}};
+    for (size_t i = 0; i < r.montos.size(); ++i) v.emplace_back(campos_monto[i], r.montos[i]);
+    return v;
+}
+
+}  // namespace tarvesk

@@ -1,0 +1,119 @@
+#include "zreports/xls.h"
+
+#include <freexl.h>
+#include <gtest/gtest.h>
+
+#include "comun/texto.h"
+#include "lectores.h"
+
+using namespace tarvesk;
+using prueba::lee_con_python;
+
+namespace {
+
+// What freexl reads, in the same form as lee_xls.py prints.
+std::vector<std::string> lee_con_freexl(const std::filesystem::path& archivo) {
+    std::vector<std::string> lineas;
+    const void* h = nullptr;
+    if (freexl_open(archivo.c_str(), &h) != FREEXL_OK) return {"no abre"};
+    unsigned filas = 0;
+    unsigned short columnas = 0;
+    freexl_select_active_worksheet(h, 0);
+    freexl_worksheet_dimensions(h, &filas, &columnas);
+    for (unsigned r = 0; r < filas; ++r) {
+        std::string linea;
+        for (unsigned short c = 0; c < columnas; ++c) {
+            FreeXL_CellValue v;
+            freexl_get_cell_value(h, r, c, &v);
+            if (c) linea += '\t';
+            if (v.type == FREEXL_CELL_SST_TEXT || v.type == FREEXL_CELL_TEXT)
+                linea += std::string("t:") + v.value.text_value;
+            else if (v.type == FREEXL_CELL_DATE)
+                linea += std::string("f:") + v.value.text_value;
+            else if (v.type == FREEXL_CELL_DOUBLE)
+                linea += "n:" + con_decimales(v.value.double_value, 2);
+            else if (v.type == FREEXL_CELL_INT)
+                linea += "n:" + con_decimales(v.value.int_value, 2);
+            else
+                linea += "v:";
+        }
+        lineas.push_back(linea);
+    }
+    freexl_close(h);
+    return lineas;
+}
+
+}  // namespace
+
+TEST(Xls, LosLectoresIndependientesLeenTextoMontosYFechas) {
+    HojaXls hoja;
+    hoja.nueva_fila();
+    for (auto n : {"maquina", "fecha", "exento"}) hoja.texto(n);
+    hoja.nueva_fila();
+    hoja.texto("A\xf1o \x80 caf\xe9");  // Windows-1252: ñ, the euro sign, é
+    hoja.fecha(2024, 1, 31);
+    hoja.numero(1234.56);
+    hoja.nueva_fila();
+    hoja.texto("A\xf1o \x80 caf\xe9");  // a repeated string is shared
+    hoja.salta();                       // a blank date leaves the cell empty
+    hoja.numero(-0.01);
+
+    auto dir = prueba::carpeta_temporal("xls");
+    auto archivo = dir / "z.xls";
+    std::string error;
+    ASSERT_TRUE(escribe_xls(archivo, hoja, "Z_ABC_0001_0002", error)) << error;
+
+    bool ok = false;
+    auto xlrd = lee_con_python("lee_xls.py", archivo, ok);
+    ASSERT_TRUE(ok) << (xlrd.empty() ? "" : xlrd.back());
+    std::vector<std::string> esperado = {
+        "hoja:Z_ABC_0001_0002",
+        "t:maquina\tt:fecha\tt:exento",
+        "t:A\xc3\xb1o \xe2\x82\xac caf\xc3\xa9\tf:2024-01-31\tn:1234.56",
+        "t:A\xc3\xb1o \xe2\x82\xac caf\xc3\xa9\tv:\tn:-0.01",
+    };
+    EXPECT_EQ(xlrd, esperado);
+
+    esperado.erase(esperado.begin());
+    EXPECT_EQ(lee_con_freexl(archivo), esperado);
+    std::filesystem::remove_all(dir);
+}
+
+TEST(Xls, MuchasCadenasSiguenEnRegistrosDeContinuacion) {
+    // 3,000 distinct strings and one of 4,500 characters (9,000 bytes) overflow one SST
+    // record several times; the long one is split across two records.
+    HojaXls hoja;
+    std::vector<std::string> textos;
+    for (int i = 0; i < 3000; ++i) textos.push_back("Z" + ceros(i, 6) + "\xd1");
+    textos.insert(textos.begin() + 1500, std::string(4500, 'x'));
+    for (const auto& t : textos) {
+        hoja.nueva_fila();
+        hoja.texto(t);
+    }
+    auto dir = prueba::carpeta_temporal("xls-sst");
+    auto archivo = dir / "grande.xls";
+    std::string error;
+    ASSERT_TRUE(escribe_xls(archivo, hoja, "grande", error)) << error;
+
+    bool ok = false;
+    auto leido = lee_con_python("lee_xls.py", archivo, ok);
+    ASSERT_TRUE(ok) << (leido.empty() ? "" : leido.back());
+    ASSERT_EQ(leido.size(), textos.size() + 1);
+    auto libre = lee_con_freexl(archivo);
+    ASSERT_EQ(libre.size(), textos.size());
+    for (size_t i = 0; i < textos.size(); ++i) {
+        std::string e = "t:" + utf8_de_1252(textos[i]);
+        EXPECT_EQ(leido[i + 1], e) << i;
+        EXPECT_EQ(libre[i], e) << i;
+    }
+    std::filesystem::remove_all(dir);
+}
+
+TEST(Xls, MasFilasQueLasDelFormatoSeRechazan) {
+    HojaXls hoja;
+    for (int i = 0; i < 65537; ++i) hoja.nueva_fila();
+    EXPECT_FALSE(libro_xls(hoja, "x").has_value());
+    std::string error;
+    EXPECT_FALSE(escribe_xls("/nonexistent/dir/x.xls", hoja, "x", error));
+    EXPECT_FALSE(error.empty());
+}
