@@ -1,0 +1,331 @@
+#include "printing/imprimir_ticket.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+
+#include "comun/avisos_grabados.h"
+#include "comun/texto.h"
+#include "data/esquemas.h"
+#include "printing/documento.h"
+
+namespace tarvesk {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using Lineas = std::vector<std::string>;
+
+// Records every call; operations named in `fallan` fail, as an unbound one does.
+struct SesionGrabada : Sesion {
+    bool abre = true;
+    int aperturas = 0;
+    std::set<std::string> fallan;
+    std::string respuesta = "Z DATA";
+    std::string para_buffer = "  REPORTE Z 12  ";
+    std::vector<std::pair<std::string, Lineas>> llamadas;
+
+    bool f_abrirpuerto() override {
+        ++aperturas;
+        return abre;
+    }
+    void f_cerrarpuerto() override {}
+    bool llama(const std::string& op, const Lineas& args, std::string& buffer) override {
+        llamadas.emplace_back(op, args);
+        if (op == "UploadReportDin") buffer.replace(0, para_buffer.size(), para_buffer);
+        if (op == "Explota") throw std::runtime_error("fallo de la biblioteca");
+        return !fallan.count(op);
+    }
+    std::string ultimo() override { return respuesta; }
+    Lineas operaciones() const {
+        Lineas r;
+        for (const auto& l : llamadas) r.push_back(l.first);
+        return r;
+    }
+};
+
+struct PantallaGrabada : Pantalla {
+    std::string su_titulo;
+    Lineas estados, contadores, notas, ayudas;
+    std::vector<Tira> tiras;
+    void titulo(const std::string& t) override { su_titulo = t; }
+    void estado(const std::string& t) override { estados.push_back(t); }
+    void contador(const std::string& t) override { contadores.push_back(t); }
+    void ayuda(const std::string& t) override { ayudas.push_back(t); }
+    void tira(const Tira& l) override { tiras.push_back(l); }
+    void anota(const std::string& t) override { notas.push_back(t); }
+};
+
+class Motor : public ::testing::Test {
+protected:
+    void SetUp() override {
+        raiz = fs::temp_directory_path() /
+               ("tarvesk-motor-" + std::to_string(::getpid()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(raiz);
+        fs::create_directories(raiz);
+        std::string error;
+        ASSERT_TRUE(crea_origen(raiz / "origen", error)) << error;
+        e.zubica = e.c_carpeta = raiz.string() + "/";
+        e.zudat = raiz.string() + "/datos/";
+        e.c_modelo = "1";
+        ASSERT_TRUE(t.crea("fiscal", campos_de("fiscal")));
+    }
+    void TearDown() override {
+        t.cierra_todas();
+        fs::remove_all(raiz);
+    }
+
+    void carga(const Lineas& lineas) {
+        ASSERT_TRUE(t.abrir("fiscal"));
+        for (const auto& l : lineas) ASSERT_TRUE(t.actual().agrega({{"linea", l}}));
+    }
+    // A document file in the watched folder, picked up as the monitor does.
+    fs::path documento(const std::string& texto) {
+        fs::path p = raiz / "factura.txt";
+        std::ofstream(p, std::ios::binary) << texto;
+        e.c_arimprimir = p.string();
+        for (const auto& l : lineas_de(texto)) t.abrir("fiscal"), t.actual().agrega({{"linea", l}});
+        return p;
+    }
+    Lineas tabla(const char* nombre, const char* campo) {
+        Lineas r;
+        EXPECT_TRUE(t.abrir(nombre));
+        t.actual().recorre([&](dbf::Tabla& x) {
+            r.push_back(recorta_der(x.texto(campo)));
+            return true;
+        });
+        return r;
+    }
+    void fija_contador(const std::string& zeta) {
+        ASSERT_TRUE(t.abrir("contador"));
+        if (!t.actual().primero()) ASSERT_TRUE(t.actual().agrega());
+        ASSERT_TRUE(t.actual().reemplaza("zeta", zeta));
+        ASSERT_TRUE(t.abrir("ximpresora"));
+        if (!t.actual().primero()) ASSERT_TRUE(t.actual().agrega());
+        ASSERT_TRUE(t.actual().reemplaza("fecha", dbf::FechaHora{}));
+    }
+    dbf::FechaHora fecha_z() {
+        EXPECT_TRUE(t.abrir("ximpresora"));
+        t.actual().primero();
+        return t.actual().fecha_hora("fecha");
+    }
+    void imprime() {
+        imprimir_ticket run(e, t, s, reloj, p);
+        run.imprime();
+        corrida = run.corrida();
+    }
+
+    fs::path raiz;
+    Estado e;
+    AvisosGrabados avisos;
+    RelojFalso reloj;
+    Tablas t{e, avisos, reloj};
+    SesionGrabada s;
+    PantallaGrabada p;
+    Corrida corrida;
+};
+
+TEST_F(Motor, InvoicePrintsLogsCopiesAndDeletes) {
+    ASSERT_TRUE(t.crea("u_devolucion", campos_de("u_devolucion")));
+    ASSERT_TRUE(t.actual().agrega({{"linea", "<DEVOLUCION><RAZON VIEJA>"}}));
+    ASSERT_TRUE(t.crea("u_factura", campos_de("u_factura")));
+    ASSERT_TRUE(t.actual().agrega({{"linea", "<FACTURA><RAZON VIEJA>"}}));
+    t.cierra_todas();
+    Lineas doc = {"<factura><razon ana><rif v-1>", "nota del programa",
+                  "<renglon><descripcion pan><cantidad 2><monto 1.50>", "<fin>"};
+    fs::path archivo = documento("<factura><razon ana><rif v-1>\r\nnota del programa\r\n"
+                                 "<renglon><descripcion pan><cantidad 2><monto 1.50>\r\n<fin>\r\n");
+    imprime();
+
+    EXPECT_EQ(p.su_titulo, "Documento...");  // the raw lines hold "<factura>", not "<FACTURA>"
+    EXPECT_EQ(s.operaciones(), (Lineas{"PFabrefiscal", "PFrenglon", "PFtotal"}));
+    EXPECT_EQ(p.estados, (Lineas{"Obteniendo Zetas", "Generando...", "Conectando...",
+                                 "Trabajando...", "Finalizado"}));
+    EXPECT_EQ(p.contadores, (Lineas{"00/00", "01/03", "01/03", "02/03", "03/03"}));
+    EXPECT_FALSE(fs::exists(archivo));
+    EXPECT_TRUE(e.c_arimprimir.empty());
+    EXPECT_EQ(tabla("u_factura", "linea"), doc);
+    EXPECT_EQ(tabla("u_devolucion", "linea"), Lineas{"<DEVOLUCION><RAZON VIEJA>"});
+    EXPECT_EQ(tabla("rreporte", "linea"), doc);
+    EXPECT_EQ(tabla("salida", "linea"),
+              (Lineas{"PFabrefiscal(\"ANA\", \"V-1\")", "PFrenglon(\"PAN\", \"2.000\", \"1.50\", \"1\")",
+                      "PFtotal()"}));
+    EXPECT_EQ(tabla("salida", "imprime")[0], "FACTURA\rANA\rV-1");
+    EXPECT_EQ(tabla("salida", "recibe")[2], "<FIN>");
+    EXPECT_TRUE(p.tiras.back() == Tira{});  // cleared at the end
+}
+
+TEST_F(Motor, FileWithoutRowsStillOpensAndDeletes) {
+    fs::path archivo = documento("solo una nota\r\n<FIN>\r\n");
+    imprime();
+    EXPECT_EQ(s.aperturas, 1);
+    EXPECT_TRUE(s.llamadas.empty());
+    EXPECT_EQ(p.estados.back(), "Finalizado");
+    EXPECT_FALSE(fs::exists(archivo));
+    EXPECT_EQ(tabla("rreporte", "linea"), (Lineas{"solo una nota", "<FIN>"}));
+    EXPECT_TRUE(tabla("salida", "linea").empty());
+}
+
+TEST_F(Motor, ZRunAdvancesCounterAndStampsXRunDoesNot) {
+    fija_contador("0099");
+    carga({"<REPORTE-X>"});
+    imprime();
+    EXPECT_EQ(p.su_titulo, "REPORTE-X");
+    EXPECT_EQ(tabla("contador", "zeta"), Lineas{"0099"});
+    EXPECT_TRUE(fecha_z().vacia());
+
+    ASSERT_TRUE(t.crea("fiscal", campos_de("fiscal")));
+    carga({"<REPORTE-Z>"});
+    auto antes = dbf::fecha_hora_local(reloj.ahora());
+    imprime();
+    EXPECT_TRUE(corrida.swrepoz);
+    EXPECT_EQ(s.operaciones(), (Lineas{"PFrepx", "PFrepz"}));
+    EXPECT_EQ(tabla("contador", "zeta"), Lineas{"0100"});
+    EXPECT_GE(fecha_z(), antes);  // stamped during the run
+    EXPECT_LE(fecha_z(), dbf::fecha_hora_local(reloj.ahora()));
+}
+
+TEST_F(Motor, ReportRunLeavesWaitingDocumentAlone) {
+    fs::path espera = raiz / "factura.txt";
+    std::ofstream(espera, std::ios::binary) << "<FACTURA>\r\n<FIN>\r\n";
+    carga({"<REPORTE-X>"});
+    imprime();
+    EXPECT_EQ(s.operaciones(), Lineas{"PFrepx"});
+    EXPECT_TRUE(fs::exists(espera));
+    EXPECT_EQ(tabla("rreporte", "linea"), Lineas{"<REPORTE-X>"});
+}
+
+TEST_F(Motor, StripMovesOncePerDisplayLineWithItsPause) {
+    carga({"<FACTURA><RAZON ANA><RIF V-1>"});
+    std::vector<std::pair<std::size_t, std::chrono::milliseconds>> pasos;  // strips seen at each wait
+    reloj.al_esperar = [&](std::chrono::milliseconds ms) { pasos.emplace_back(p.tiras.size(), ms); };
+    imprimir_ticket run(e, t, s, reloj, p);
+    run.abre();
+    run.corre();
+    ASSERT_GE(p.tiras.size(), 3u);
+    EXPECT_EQ(p.tiras[0][0], "FACTURA");
+    EXPECT_EQ(p.tiras[2][0], "V-1");
+    EXPECT_EQ(p.tiras[2][1], "ANA");
+    EXPECT_EQ(p.tiras[2][2], "FACTURA");
+    // Conectando, the first counter, then one 200 ms pause after each of the three moves,
+    // then 33 blank lines at 50 ms each.
+    ASSERT_EQ(pasos.size(), 2u + 3u + lineas_tira);
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(pasos[2 + i].first, i + 1);
+        EXPECT_EQ(pasos[2 + i].second, 200ms);
+    }
+    EXPECT_EQ(pasos.back().second, 50ms);
+    EXPECT_EQ(reloj.esperado, 200ms * 5 + 50ms * 33);
+    EXPECT_TRUE(run.tira() == Tira{});
+}
+
+TEST_F(Motor, FailingRowIsSkippedAndTheRestRun) {
+    s.fallan = {"PFrenglon"};
+    carga({"<FACTURA><RAZON A><RIF B>", "<RENGLON><DESCRIPCION X>", "<RENGLON><DESCRIPCION Y>",
+           "<FIN>"});
+    imprime();
+    EXPECT_EQ(s.operaciones(), (Lineas{"PFabrefiscal", "PFrenglon", "PFrenglon", "PFtotal"}));
+    EXPECT_EQ(p.estados.back(), "Finalizado");
+    ASSERT_EQ(p.notas.size(), 2u);
+    EXPECT_NE(p.notas[0].find("Fila 2"), std::string::npos);
+
+    e.c_modelo = "2";  // a call that raises is skipped likewise
+    ASSERT_TRUE(t.crea("fiscal", campos_de("fiscal")));
+    carga({"<REPORTE-X>"});
+    s.llamadas.clear();
+    s.fallan.clear();
+    imprimir_ticket run(e, t, s, reloj, p);
+    run.abre();
+    run.corre();
+    EXPECT_EQ(s.operaciones(), Lineas{"SendCmd"});
+}
+
+TEST_F(Motor, PortFailureKeepsTheFileAndLogsItOnlyWhenPrinted) {
+    fija_contador("0007");
+    s.abre = false;
+    std::string texto = "<FACTURA><RAZON A><RIF B>\r\n<FIN>\r\n";
+    fs::path archivo = documento(texto);
+    imprime();
+    EXPECT_EQ(p.estados.back(), "Error de Puerto");
+    EXPECT_TRUE(s.llamadas.empty());
+    EXPECT_TRUE(fs::exists(archivo));
+    EXPECT_TRUE(e.c_arimprimir.empty());
+    EXPECT_TRUE(tabla("rreporte", "linea").empty());
+    EXPECT_FALSE(fs::exists(raiz / "u_factura.dbf"));
+
+    // The next poll finds the file again once the printer answers.
+    s.abre = true;
+    ASSERT_TRUE(t.crea("fiscal", campos_de("fiscal")));
+    documento(texto);
+    imprime();
+    EXPECT_EQ(s.operaciones(), (Lineas{"PFabrefiscal", "PFtotal"}));
+    EXPECT_FALSE(fs::exists(archivo));
+    EXPECT_EQ(tabla("rreporte", "linea"), (Lineas{"<FACTURA><RAZON A><RIF B>", "<FIN>"}));
+}
+
+TEST_F(Motor, PortFailureOfAReportRunStillLogs) {
+    s.abre = false;
+    fija_contador("0099");
+    carga({"<REPORTE-Z>"});
+    imprime();
+    EXPECT_EQ(tabla("rreporte", "linea"), Lineas{"<REPORTE-Z>"});
+    EXPECT_EQ(tabla("contador", "zeta"), Lineas{"0099"});
+}
+
+TEST_F(Motor, CancelledBeforeTheRunDeletesAndLogs) {
+    fs::path archivo = documento("<FACTURA>\r\n<FIN>\r\n");
+    imprimir_ticket run(e, t, s, reloj, p);
+    run.abre();
+    run.cierra();
+    EXPECT_EQ(s.aperturas, 0);
+    EXPECT_FALSE(fs::exists(archivo));
+    EXPECT_EQ(tabla("rreporte", "linea"), (Lineas{"<FACTURA>", "<FIN>"}));
+}
+
+TEST_F(Motor, ZMemoryAnswersLandInTheWorkingFolder) {
+    std::ofstream(raiz / "z0012.txt") << "viejo";
+    e.c_modelo = "2";
+    carga({"<MEMORIA-ZETA / NUMERO><DESDE 000012><HASTA 000012><ARCHIVO-SALIDA z0012.txt>",
+           "<MEMORIA-ZETA / NUMERO><DESDE 000013><HASTA 000013><ARCHIVO-SALIDA ../z0013.txt>"});
+    imprime();
+    ASSERT_EQ(s.llamadas.size(), 1u);
+    EXPECT_EQ(s.llamadas[0].second, Lineas{"U3A000012000012"});
+    EXPECT_EQ(lee_archivo(raiz / "z0012.txt"), "REPORTE Z 12");  // trimmed, replacing the old one
+    EXPECT_FALSE(fs::exists(raiz / "Z0012.TXT"));
+    EXPECT_FALSE(fs::exists(raiz.parent_path() / "Z0013.TXT"));
+    ASSERT_EQ(p.notas.size(), 1u);
+    EXPECT_NE(p.notas[0].find("../Z0013.TXT"), std::string::npos);
+
+    e.c_modelo = "1";
+    ASSERT_TRUE(t.crea("fiscal", campos_de("fiscal")));
+    carga({"<MEMORIA-ZETA / NUMERO><DESDE 0014><HASTA 0014><ARCHIVO-SALIDA Z0014.TXT>"});
+    imprime();
+    EXPECT_EQ(lee_archivo(raiz / "Z0014.TXT"), "Z DATA");
+}
+
+TEST_F(Motor, TitleFromTheLastMarkerFound) {
+    struct Caso {
+        Lineas lineas;
+        const char* titulo;
+    } casos[] = {
+        {{"<FACTURA>", "<FIN>"}, "FACTURA"},
+        {{"<DEVOLUCION>"}, "DEVOLUCION"},
+        {{"<REPORTE-Z>", "<FACTURA>"}, "REPORTE-Z"},
+        {{"<ZETA / FECHA><DESDE 010120>"}, "ZETA / FECHA"},
+        {{"<ZETA / NUMERO><DESDE 0001>"}, "ZETA / NUMERO"},
+        {{"<MEMORIA-ZETA / NUMERO>"}, "Documento..."},
+    };
+    for (const auto& c : casos) {
+        ASSERT_TRUE(t.crea("fiscal", campos_de("fiscal")));
+        carga(c.lineas);
+        imprimir_ticket run(e, t, s, reloj, p);
+        run.abre();
+        EXPECT_EQ(p.su_titulo, c.titulo) << c.lineas[0];
+    }
+}
+
+}  // namespace
+}  // namespace tarvesk
