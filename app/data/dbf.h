@@ -52,7 +52,7 @@ struct Campo {
     int largo = 0;
     int decimales = 0;
     std::uint8_t banderas = 0;  // 0x01 system, 0x02 nullable, 0x04 binary, 0x0C autoincrement
-    int desplazamiento = 0;     // offset in the record (the delete mark is byte 0); set by the engine
+    int desplazamiento = 0;  // offset in the record (the delete mark is byte 0); set by the engine
 };
 
 // Shorthands for schema definitions.
@@ -73,11 +73,11 @@ using Valores = std::vector<std::pair<std::string, Valor>>;
 enum class Apertura { compartida, exclusiva };
 
 class Tabla {
-public:
-    // Opens an existing table. nullptr, with the reason in Spanish in `error`,
-    // when it is missing, damaged or held exclusively by another opener. Opening
-    // never changes the file. `reloj` stamps the header date on writes
-    // (the system clock when null).
+  public:
+    // Opens an existing table, standing on its first visible record. nullptr, with the reason in
+    // Spanish in `error`, when it is missing, damaged or held exclusively by another opener.
+    // Opening never changes the file. `reloj` stamps the header date on writes (the system clock
+    // when null).
     static std::unique_ptr<Tabla> abre(const std::filesystem::path& ruta, Apertura modo,
                                        std::string& error, Reloj* reloj = nullptr);
     // Creates an empty Visual FoxPro table with these fields (and its .fpt when
@@ -101,7 +101,8 @@ public:
     // Record pointer: 1-based physical record; fin() past the last one.
     bool primero();    // first visible record; false (at the end) when none
     bool siguiente();  // next visible record; false at the end
-    bool ve(std::uint32_t recno);  // physical record `recno`, visible or not; false when out of range
+    bool ve(
+        std::uint32_t recno);  // physical record `recno`, visible or not; false when out of range
     bool fin() const { return recno_ == 0 || recno_ > cuenta_; }
     std::uint32_t recno() const { return recno_; }
     bool borrado() const;  // the current record is marked deleted
@@ -114,14 +115,14 @@ public:
 
     // Fields of the current record by name. At the end every field reads blank.
     // An unknown field name throws std::out_of_range with a Spanish text.
-    std::string texto(std::string_view campo) const;  // as stored, blank-padded (memo: its text)
-    double numero(std::string_view campo) const;      // N F I B Y; blank is 0
-    long long entero(std::string_view campo) const;   // numero() truncated
-    bool logico(std::string_view campo) const;        // T t Y y are true
-    Fecha fecha(std::string_view campo) const;        // D, or the date of a T
+    std::string texto(std::string_view campo) const;     // as stored, blank-padded (memo: its text)
+    double numero(std::string_view campo) const;         // N F I B Y; blank is 0
+    long long entero(std::string_view campo) const;      // numero() truncated
+    bool logico(std::string_view campo) const;           // T t Y y are true
+    Fecha fecha(std::string_view campo) const;           // D, or the date of a T
     FechaHora fecha_hora(std::string_view campo) const;  // T, or a D at midnight
-    std::string memo(std::string_view campo) const;   // text of a memo field; "" when blank
-    Valor valor(std::string_view campo) const;        // typed by the field
+    std::string memo(std::string_view campo) const;      // text of a memo field; "" when blank
+    Valor valor(std::string_view campo) const;           // typed by the field
 
     // Writing. False with error() set; nothing is written then.
     // Appends one record (unnamed fields blank); it becomes current. The header
@@ -146,7 +147,7 @@ public:
 
     const std::string& error() const { return error_; }
 
-private:
+  private:
     Tabla() = default;
     struct Memo;
     bool valida(std::string& error);
@@ -158,6 +159,10 @@ private:
     bool escribe(const void* datos, std::size_t n, std::uint64_t donde);
     bool lee(void* datos, std::size_t n, std::uint64_t donde);
     bool escribe_cabecera();
+    bool escribe_memo(const Campo& c, const std::string& texto, char* destino);
+    bool toma(long desde, long largo);
+    void suelta(long desde, long largo);
+    bool modifica(std::size_t desde, const char* datos, std::size_t n);
     bool puede_reorganizar();
     bool falla(std::string texto);
 

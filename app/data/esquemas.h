@@ -12,10 +12,10 @@
 namespace tarvesk {
 
 struct Esquema {
-    std::string nombre;               // bare table name, lower case
+    std::string nombre;  // bare table name, lower case
     std::vector<dbf::Campo> campos;
     std::vector<dbf::Valores> registros;  // records of the pristine copy
-    bool transitoria = false;         // created by the program; no pristine copy
+    bool transitoria = false;             // created by the program; no pristine copy
 };
 
 // Every table: xsistema ximpresora xcontrol zestacion usuario fiscal salida

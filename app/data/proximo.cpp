@@ -10,8 +10,10 @@ std::string proximo(std::string_view contador) {
             ++c;
             break;
         }
-        if (c == '9') c = '0';
-        else if (c == 'Z') c = 'A';
+        if (c == '9')
+            c = '0';
+        else if (c == 'Z')
+            c = 'A';
         // Anything else is no digit of the counter: the carry passes over it.
     }
     return r;

@@ -25,7 +25,7 @@
 namespace tarvesk {
 
 class Tablas {
-public:
+  public:
     // Folders come from the Estado at each call (zubica, c_carpeta, zudat,
     // c_estacion, swsistema, swexclusivo); failures are told through `avisos`;
     // j_bloqueo waits through `reloj`.
@@ -73,22 +73,26 @@ public:
     // The working folder (zubica, or the current directory when empty).
     std::filesystem::path carpeta_trabajo() const;
 
-private:
-    struct Abierta {
-        std::string nombre;
-        std::unique_ptr<dbf::Tabla> tabla;
-    };
-    bool prepara(std::string_view nombre, std::filesystem::path& ruta);
-    bool abre_en(const std::filesystem::path& ruta, std::string_view alias, std::string_view nombre);
+    // The reason of the last failure (also written to the error output).
+    const std::string& ultimo_error() const { return ultimo_error_; }
+
+  private:
+    bool prepara(std::string_view nombre, std::filesystem::path& ruta, bool crear);
+    bool abre_en(const std::filesystem::path& ruta, std::string_view alias);
     void no_abre(const std::string& ruta);
+    void traza(const std::string& texto);
     std::filesystem::path carpeta(const std::string& texto) const;
+    std::filesystem::path en_trabajo(std::string_view nombre) const;
+    bool crea_en_trabajo(std::string_view nombre, const std::vector<dbf::Campo>& campos,
+                         bool forzar_exclusiva);
     static std::string clave(std::string_view alias);
 
     Estado& e_;
     Avisos& avisos_;
     Reloj& reloj_;
-    std::map<std::string, Abierta> abiertas_;
+    std::map<std::string, std::unique_ptr<dbf::Tabla>> abiertas_;
     std::string actual_;
+    std::string ultimo_error_;
 };
 
 // The next value of a counter text: its digits and capital letters count,

@@ -24,6 +24,10 @@ void Inicio(Estado& e, Tablas& t);
 void la_estacion(Estado& e, Tablas& t);
 // jreg_emp from jnum_emp.
 void la_empresa(Estado& e);
+// Printer globals from the open alias `ximpresora`, system globals from
+// `xsistema` (rewriting a colaimpre of 0 as 1). Also used to reload them.
+void lee_impresora(Estado& e, Tablas& t);
+void lee_sistema(Estado& e, Tablas& t);
 // Company globals from the current record of the open alias `xcontrol`.
 bool datos_empresa(Estado& e, Tablas& t);
 
