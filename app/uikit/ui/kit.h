@@ -1,0 +1,61 @@
+#pragma once
+// What the kit's windows need from the program: the run's state, the clock,
+// the message seam, the calculator's history and the support contact texts.
+// The program makes one and hands it to every form.
+#include <QWidget>
+#include <string>
+
+#include "comun/avisos.h"
+#include "comun/estado.h"
+#include "comun/reloj.h"
+#include "uikit/calculadora.h"
+#include "uikit/mensaje.h"
+
+namespace tarvesk::ui {
+
+// Texts of the support-contact window, settings of the deployment (Windows-1252).
+struct DatosContacto {
+    std::string telefonos = "(0212) 555-0140 / (0414) 555-0123";
+    std::string horario =
+        "Lunes a Viernes de 8:00 am a 5:00 pm, S\xE1"
+        "bados de 8:00 am a 12:00 m";
+    std::string mensajeria = "+58 414 555 0123";
+    std::string web = "https://soporte.example.com";
+    std::string actualizaciones =
+        "Mantenga sus sistemas al d\xED"
+        "a: revise las actualizaciones peri\xF3"
+        "dicamente.";
+    std::string correo = "soporte@example.com";
+    std::string fabricante = "Sistemas del Valle, C.A.";
+    std::string rif = "J-40123456-7";
+};
+
+struct Kit {
+    Kit(Estado& e, Reloj& r, Avisos& a, HistorialCalculos* h = nullptr)
+        : estado(e), reloj(r), avisos(a), historial(h) {}
+    Estado& estado;
+    Reloj& reloj;
+    Avisos& avisos;
+    HistorialCalculos* historial = nullptr;
+    DatosContacto contacto;
+    QWidget* padre = nullptr;  // owner of the kit's windows; null: top-level
+};
+
+// The tagged message dialog: `mensaje02`, or `mensaje_amplio` for a message
+// over 200 characters. `segundos` above 0 close it by itself. Always true.
+bool f_mmm(Kit& kit, const std::string& texto = std::string(mensaje_por_omision),
+           double segundos = 0);
+
+// The notice to be read carefully: true only through its accept button.
+bool mensaje01(Kit& kit, const std::string& texto);
+
+// The exit dialog `salida2`; it sets `swsalir` when the user confirms.
+void salida(Kit& kit);
+
+// The busy wait between printer steps.
+void espera(Kit& kit, double segundos);
+
+void abre_contacto(Kit& kit);
+void abre_calculadora(Kit& kit);
+
+}  // namespace tarvesk::ui
