@@ -291,6 +291,9 @@ bool Tabla::valida(std::string& error) {
         c.largo = u[p + 16];
         c.decimales = u[p + 17];
         c.banderas = u[p + 18];
+        if (std::string_view("CVQNFLDTBYIMGW0").find(c.tipo) == std::string_view::npos)
+            return danado("el campo " + c.nombre + " es de un tipo desconocido (" +
+                          hex2(static_cast<unsigned char>(c.tipo)) + ")");
         if (c.largo == 0 || !largo_valido(c, vfp))
             return danado("el campo " + c.nombre + " tiene una longitud imposible (" +
                           num(c.largo) + ")");

@@ -1,0 +1,136 @@
+#pragma once
+// Helpers of the table tests: a scratch folder, an independent reader and a
+// second process to hold opens and locks.
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace tarvesk::prueba {
+
+namespace fs = std::filesystem;
+
+// A fresh folder, removed at the end.
+class Carpeta {
+  public:
+    Carpeta() {
+        std::string plantilla = (fs::temp_directory_path() / "tarvesk-XXXXXX").string();
+        if (!mkdtemp(plantilla.data())) throw std::runtime_error("mkdtemp");
+        ruta_ = plantilla;
+    }
+    ~Carpeta() {
+        std::error_code ec;
+        fs::remove_all(ruta_, ec);
+    }
+    const fs::path& ruta() const { return ruta_; }
+    fs::path operator/(const std::string& s) const { return ruta_ / s; }
+
+  private:
+    fs::path ruta_;
+};
+
+inline std::string lee_archivo(const fs::path& p) {
+    std::ifstream f(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(f), {}};
+}
+
+inline void escribe_archivo(const fs::path& p, const std::string& datos) {
+    std::ofstream f(p, std::ios::binary | std::ios::trunc);
+    f << datos;
+}
+
+// Output of a Python program run by Debian's interpreter, which has dbfread and dbf.
+inline std::string python(const std::string& programa) {
+    std::string orden = "/usr/bin/python3 -c '" + programa + "' 2>&1";
+    FILE* p = popen(orden.c_str(), "r");
+    if (!p) return "popen";
+    std::string salida;
+    char buf[4096];
+    while (size_t n = fread(buf, 1, sizeof buf, p)) salida.append(buf, n);
+    pclose(p);
+    return salida;
+}
+
+// A helper program talking over its standard input and output, one line at a time.
+class Proceso {
+  public:
+    explicit Proceso(const std::vector<std::string>& args) {
+        int entrada[2], salida[2];
+        if (pipe(entrada) || pipe(salida)) throw std::runtime_error("pipe");
+        posix_spawn_file_actions_t acc;
+        posix_spawn_file_actions_init(&acc);
+        posix_spawn_file_actions_adddup2(&acc, entrada[0], 0);
+        posix_spawn_file_actions_adddup2(&acc, salida[1], 1);
+        posix_spawn_file_actions_addclose(&acc, entrada[1]);
+        posix_spawn_file_actions_addclose(&acc, salida[0]);
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        if (posix_spawn(&pid_, argv[0], &acc, nullptr, argv.data(), environ))
+            throw std::runtime_error("posix_spawn " + args[0]);
+        posix_spawn_file_actions_destroy(&acc);
+        close(entrada[0]);
+        close(salida[1]);
+        escribe_ = entrada[1];
+        lee_ = fdopen(salida[0], "r");
+    }
+    ~Proceso() {
+        if (escribe_ >= 0) close(escribe_);
+        if (pid_ > 0) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+        if (lee_) fclose(lee_);
+    }
+    // The next line the helper writes, without its newline; "" at its end.
+    std::string linea() {
+        char buf[512];
+        if (!fgets(buf, sizeof buf, lee_)) return "";
+        std::string s(buf);
+        if (!s.empty() && s.back() == '\n') s.pop_back();
+        return s;
+    }
+    void di(const std::string& s) {
+        std::string l = s + "\n";
+        (void)!write(escribe_, l.data(), l.size());
+    }
+    void mata() {
+        kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+        pid_ = -1;
+    }
+    // Closes its input and waits for its exit status.
+    int termina() {
+        close(escribe_);
+        escribe_ = -1;
+        int st = 0;
+        waitpid(pid_, &st, 0);
+        pid_ = -1;
+        return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    }
+
+  private:
+    pid_t pid_ = -1;
+    int escribe_ = -1;
+    FILE* lee_ = nullptr;
+};
+
+inline std::string ayudante() {
+    return std::string(TARVESK_BIN) + "/dbf_ayudante";
+}
+inline fs::path fixtures() {
+    return fs::path(TARVESK_FUENTES) / "tests/data/fixtures";
+}
+
+}  // namespace tarvesk::prueba

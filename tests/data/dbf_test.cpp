@@ -1,0 +1,419 @@
+#include "data/dbf.h"
+
+#include <gtest/gtest.h>
+
+#include "apoyo.h"
+#include "comun/texto.h"
+
+namespace tarvesk::dbf {
+namespace {
+
+using prueba::Carpeta;
+using prueba::lee_archivo;
+using prueba::python;
+namespace fs = std::filesystem;
+
+const std::vector<Campo> kCampos = {
+    campo_c("nombre", 20), campo_n("monto", 12, 2), campo_n("cant", 5), campo_l("activo"),
+    campo_d("dia"),        campo_t("momento"),      campo_i("entero"),  campo_m("nota")};
+
+std::unique_ptr<Tabla> nueva(const fs::path& ruta, const std::vector<Campo>& campos = kCampos) {
+    std::string error;
+    EXPECT_TRUE(Tabla::crea(ruta, campos, error)) << error;
+    auto t = Tabla::abre(ruta, Apertura::exclusiva, error);
+    EXPECT_TRUE(t) << error;
+    return t;
+}
+
+TEST(Dbf, NuevaTablaEsVisualFoxProConPaginaDeCodigos1252) {
+    Carpeta c;
+    nueva(c / "t.dbf");
+    std::string b = lee_archivo(c / "t.dbf");
+    ASSERT_GE(b.size(), 32u + 8 * 32 + 1 + 263 + 1);
+    EXPECT_EQ(uint8_t(b[0]), 0x30);
+    EXPECT_EQ(uint8_t(b[28]), 0x02);  // has memo, never a structural index
+    EXPECT_EQ(uint8_t(b[29]), 0x03);
+    std::size_t cab = uint8_t(b[8]) | uint8_t(b[9]) << 8;
+    EXPECT_EQ(cab, 32u + 8 * 32 + 1 + 263);
+    EXPECT_EQ(b[32 + 8 * 32], '\x0D');
+    EXPECT_EQ(b.back(), '\x1A');
+    EXPECT_TRUE(fs::exists(c / "t.fpt"));
+}
+
+TEST(Dbf, EscribeYLeeCadaTipoYElBlancoDeCadaUno) {
+    Carpeta c;
+    auto t = nueva(c / "t.dbf");
+    FechaHora momento{{2023, 9, 16}, 14, 30, 5, 250};
+    ASSERT_TRUE(t->agrega({{"nombre", "Caf\xe9"},
+                           {"monto", 1234.565},
+                           {"cant", 7LL},
+                           {"activo", true},
+                           {"dia", Fecha{2024, 2, 29}},
+                           {"momento", momento},
+                           {"entero", -42LL},
+                           {"nota", "una nota\r\nlarga"}}))
+        << t->error();
+    ASSERT_TRUE(t->agrega());
+    ASSERT_TRUE(t->primero());
+    EXPECT_EQ(t->texto("NOMBRE"), "Caf\xe9" + std::string(16, ' '));
+    EXPECT_EQ(t->texto("monto"), "     1234.57");  // half away from zero
+    EXPECT_DOUBLE_EQ(t->numero("monto"), 1234.57);
+    EXPECT_EQ(t->entero("cant"), 7);
+    EXPECT_TRUE(t->logico("activo"));
+    EXPECT_EQ(t->fecha("dia"), (Fecha{2024, 2, 29}));
+    EXPECT_EQ(t->fecha_hora("momento"), momento);
+    EXPECT_EQ(t->fecha("momento"), momento.fecha);
+    EXPECT_EQ(t->entero("entero"), -42);
+    EXPECT_EQ(t->memo("nota"), "una nota\r\nlarga");
+
+    ASSERT_TRUE(t->siguiente());
+    EXPECT_EQ(t->texto("nombre"), std::string(20, ' '));
+    EXPECT_EQ(t->texto("monto"), std::string(12, ' '));
+    EXPECT_EQ(t->numero("monto"), 0);
+    EXPECT_FALSE(t->logico("activo"));
+    EXPECT_TRUE(t->fecha("dia").vacia());
+    EXPECT_TRUE(t->fecha_hora("momento").vacia());
+    EXPECT_EQ(t->memo("nota"), "");
+    EXPECT_FALSE(t->siguiente());
+    EXPECT_TRUE(t->fin());
+    EXPECT_EQ(t->texto("nombre"), std::string(20, ' '));  // at the end fields read blank
+    EXPECT_THROW(t->texto("nada"), std::out_of_range);
+}
+
+TEST(Dbf, RechazaValoresQueNoCabenSinEscribirNada) {
+    Carpeta c;
+    auto t = nueva(c / "t.dbf");
+    std::string antes = lee_archivo(c / "t.dbf");
+    struct Caso {
+        const char* campo;
+        Valor valor;
+    };
+    for (const Caso& k : std::vector<Caso>{{"monto", 1e12},
+                                           {"cant", 123456LL},
+                                           {"monto", "texto"},
+                                           {"dia", Fecha{2023, 2, 29}},
+                                           {"entero", 1LL << 40},
+                                           {"activo", 1.0},
+                                           {"falta", 1LL}}) {
+        EXPECT_FALSE(t->agrega({{"nombre", "x"}, {k.campo, k.valor}})) << k.campo;
+        EXPECT_FALSE(t->error().empty());
+    }
+    EXPECT_EQ(t->cuenta(), 0u);
+    EXPECT_EQ(lee_archivo(c / "t.dbf"), antes);
+}
+
+TEST(Dbf, BorradosInvisiblesHastaPackYZapVacia) {
+    Carpeta c;
+    auto t = nueva(c / "t.dbf");
+    for (long long i = 1; i <= 5; ++i) ASSERT_TRUE(t->agrega({{"cant", i}}));
+    for (uint32_t n : {1u, 3u, 5u}) {
+        ASSERT_TRUE(t->ve(n));
+        ASSERT_TRUE(t->borra());
+    }
+    std::vector<long long> vistos;
+    t->recorre([&](Tabla& r) { return vistos.push_back(r.entero("cant")), true; });
+    EXPECT_EQ(vistos, (std::vector<long long>{2, 4}));
+    EXPECT_EQ(t->cuenta(), 5u);  // still in the file
+
+    ASSERT_TRUE(t->ve(3));
+    EXPECT_TRUE(t->borrado());
+    ASSERT_TRUE(t->recupera());
+    ASSERT_TRUE(t->pack());
+    EXPECT_EQ(t->cuenta(), 3u);
+    vistos.clear();
+    t->recorre([&](Tabla& r) { return vistos.push_back(r.entero("cant")), true; });
+    EXPECT_EQ(vistos, (std::vector<long long>{2, 3, 4}));
+
+    ASSERT_TRUE(t->zap());
+    EXPECT_EQ(t->cuenta(), 0u);
+    EXPECT_FALSE(t->primero());
+    ASSERT_TRUE(t->agrega({{"cant", 9LL}}));
+    EXPECT_EQ(t->cuenta(), 1u);
+}
+
+TEST(Dbf, ZapYPackPidenExclusivaOBloqueo) {
+    Carpeta c;
+    nueva(c / "t.dbf");
+    std::string error;
+    auto t = Tabla::abre(c / "t.dbf", Apertura::compartida, error);
+    ASSERT_TRUE(t->agrega());
+    EXPECT_FALSE(t->zap());
+    EXPECT_FALSE(t->pack());
+    EXPECT_EQ(t->cuenta(), 1u);
+    ASSERT_TRUE(t->bloquea());
+    EXPECT_TRUE(t->zap());
+}
+
+TEST(Dbf, ReemplazarUnCampoDejaLosDemasYElMemoIntactos) {
+    Carpeta c;
+    auto t = nueva(c / "t.dbf");
+    ASSERT_TRUE(t->agrega({{"nombre", "uno"}, {"cant", 1LL}, {"nota", "memo uno"}}));
+    ASSERT_TRUE(t->agrega({{"nombre", "dos"}, {"cant", 2LL}}));
+    ASSERT_TRUE(t->ve(1));
+    ASSERT_TRUE(t->reemplaza("cant", 11LL));
+    std::string error;
+    auto otra = Tabla::abre(c / "t.dbf", Apertura::compartida, error);
+    EXPECT_FALSE(otra) << "an exclusive opening keeps others out";
+    t.reset();
+    otra = Tabla::abre(c / "t.dbf", Apertura::compartida, error);
+    ASSERT_TRUE(otra) << error;
+    ASSERT_TRUE(otra->ve(1));
+    EXPECT_EQ(recorta(otra->texto("nombre")), "uno");
+    EXPECT_EQ(otra->entero("cant"), 11);
+    EXPECT_EQ(otra->memo("nota"), "memo uno");
+    ASSERT_TRUE(otra->reemplaza(
+        "nota", "memo nuevo, m\xe1s largo que un bloque de sesenta y cuatro bytes"));
+    ASSERT_TRUE(otra->siguiente());
+    EXPECT_EQ(otra->entero("cant"), 2);
+    ASSERT_TRUE(otra->ve(1));
+    EXPECT_EQ(otra->memo("nota"),
+              "memo nuevo, m\xe1s largo que un bloque de sesenta y cuatro bytes");
+}
+
+TEST(Dbf, CopiaEstructuraDaUnaTablaVaciaConLosMismosCampos) {
+    Carpeta c;
+    auto t = nueva(c / "t.dbf");
+    ASSERT_TRUE(t->agrega({{"nombre", "x"}}));
+    std::string error;
+    ASSERT_TRUE(t->copia_estructura(c / "copia.dbf", error)) << error;
+    auto k = Tabla::abre(c / "copia.dbf", Apertura::compartida, error);
+    ASSERT_TRUE(k) << error;
+    EXPECT_EQ(k->cuenta(), 0u);
+    ASSERT_EQ(k->campos().size(), kCampos.size());
+    for (std::size_t i = 0; i < kCampos.size(); ++i) {
+        EXPECT_EQ(k->campos()[i].nombre, mayusculas(kCampos[i].nombre));
+        EXPECT_EQ(k->campos()[i].tipo, kCampos[i].tipo);
+        EXPECT_EQ(k->campos()[i].largo, kCampos[i].largo);
+        EXPECT_EQ(k->campos()[i].decimales, kCampos[i].decimales);
+    }
+}
+
+TEST(Dbf, UnLectorIndependienteLeeLoQueEscribimos) {
+    Carpeta c;
+    {
+        auto t = nueva(c / "t.dbf");
+        ASSERT_TRUE(t->agrega({{"nombre", "A\xf1o"},
+                               {"monto", -12.5},
+                               {"cant", 3LL},
+                               {"activo", true},
+                               {"dia", Fecha{1999, 12, 31}},
+                               {"momento", FechaHora{{2024, 1, 2}, 23, 59, 58, 0}},
+                               {"nota", "memo"}}));
+        ASSERT_TRUE(t->agrega({{"nombre", "borrado"}}));
+        ASSERT_TRUE(t->borra());
+        ASSERT_TRUE(t->agrega({{"nombre", "blanco"}, {"activo", false}}));
+    }
+    std::string salida = python(
+        "import dbfread\n"
+        "t = dbfread.DBF(\"" +
+        (c / "t.dbf").string() +
+        "\", encoding=\"cp1252\", load=True)\n"
+        "for r in t.records: print(repr(tuple(r.values())))\n"
+        "print(\"borrados\", len(t.deleted))\n");
+    EXPECT_EQ(salida,
+              "('Año', -12.5, 3, True, datetime.date(1999, 12, 31), "
+              "datetime.datetime(2024, 1, 2, 23, 59, 58), 0, 'memo')\n"
+              "('blanco', None, None, False, None, None, 0, None)\n"
+              "borrados 1\n");
+    // python3-dbf agrees too, and reads the deleted mark.
+    salida = python(
+        "import dbf\n"
+        "t = dbf.Table(\"" +
+        (c / "t.dbf").string() +
+        "\"); t.open()\n"
+        "print([(r.nombre.strip(), dbf.is_deleted(r)) for r in t])\n");
+    EXPECT_EQ(salida, "[('Año', False), ('borrado', True), ('blanco', False)]\n");
+}
+
+// Tables from an independent writer.
+class Fixture : public ::testing::Test {
+  protected:
+    void copia(const std::string& nombre) {
+        for (const char* ext : {".dbf", ".fpt"}) {
+            fs::path p = prueba::fixtures() / (nombre + ext);
+            if (fs::exists(p)) fs::copy_file(p, c / (nombre + ext));
+        }
+    }
+    Carpeta c;
+};
+
+TEST_F(Fixture, VisualFoxProDeOtroEscritorSeLeeYConservaSusMemos) {
+    copia("vfp");
+    std::string error;
+    auto t = Tabla::abre(c / "vfp.dbf", Apertura::compartida, error);
+    ASSERT_TRUE(t) << error;
+    EXPECT_EQ(t->tipo_archivo(), 0x30);
+    EXPECT_EQ(t->cuenta(), 3u);
+    ASSERT_FALSE(t->fin());  // opened on its first record
+    EXPECT_EQ(recorta(t->texto("nombre")), "Caf\xe9 Andino");
+    EXPECT_DOUBLE_EQ(t->numero("monto"), 1234.5);
+    EXPECT_TRUE(t->logico("activo"));
+    EXPECT_EQ(t->fecha("dia"), (Fecha{2023, 9, 16}));
+    EXPECT_EQ(t->fecha_hora("momento"), (FechaHora{{2023, 9, 16}, 14, 30, 5, 0}));
+    EXPECT_EQ(t->memo("nota"), "Primera nota\r\ncon dos l\xedneas");
+    ASSERT_TRUE(t->siguiente());  // the deleted second record is skipped
+    EXPECT_EQ(t->recno(), 3u);
+    EXPECT_EQ(t->memo("nota"), std::string(300, 'x'));
+    EXPECT_TRUE(t->fecha("dia").vacia());
+
+    ASSERT_TRUE(t->reemplaza("monto", 99.99));
+    ASSERT_TRUE(t->agrega({{"nombre", "Nuevo"}, {"activo", true}}));
+    t.reset();
+    std::string salida = python(
+        "import dbfread\n"
+        "t = dbfread.DBF(\"" +
+        (c / "vfp.dbf").string() +
+        "\", encoding=\"cp1252\", load=True)\n"
+        "for r in t.records: print(r[\"NOMBRE\"], r[\"MONTO\"], r[\"ACTIVO\"], len(r[\"NOTA\"] or "
+        "\"\"))\n"
+        "print([r[\"NOTA\"] for r in t.deleted])\n");
+    EXPECT_EQ(salida,
+              "Café Andino 1234.5 True 28\n"
+              "Tercero 99.99 False 300\n"
+              "Nuevo None True 0\n"
+              "['nota del borrado']\n");
+}
+
+TEST_F(Fixture, DBaseIIIDeOtroEscritorSeLeeYSeAmplia) {
+    copia("db3");
+    std::string error;
+    auto t = Tabla::abre(c / "db3.dbf", Apertura::exclusiva, error);
+    ASSERT_TRUE(t) << error;
+    EXPECT_EQ(t->tipo_archivo(), 0x03);
+    EXPECT_EQ(recorta(t->texto("codigo")), "A001");
+    EXPECT_EQ(t->entero("cantidad"), 12);
+    EXPECT_EQ(t->fecha("dia"), (Fecha{1999, 12, 31}));
+    ASSERT_TRUE(t->agrega({{"codigo", "C003"}, {"cantidad", 5LL}, {"dia", Fecha{2000, 2, 29}}}));
+    ASSERT_TRUE(t->ve(2));
+    ASSERT_TRUE(t->borra());
+    t.reset();
+    std::string salida = python(
+        "import dbf\n"
+        "t = dbf.Table(\"" +
+        (c / "db3.dbf").string() +
+        "\"); t.open()\n"
+        "print([(r.codigo.strip(), r.cantidad, str(r.dia), dbf.is_deleted(r)) for r in t])\n");
+    EXPECT_EQ(salida,
+              "[('A001', 12, '1999-12-31', False), ('B002', 0, 'None', True), "
+              "('C003', 5, '2000-02-29', False)]\n");
+}
+
+// Damaged files: each is refused with its reason and left as it was.
+TEST(Dbf, ArchivosDanadosSeRechazanSinTocarlos) {
+    Carpeta c;
+    {
+        auto t = nueva(c / "bueno.dbf", {campo_c("linea", 10), campo_n("n", 4)});
+        ASSERT_TRUE(t->agrega({{"linea", "a"}}));
+        ASSERT_TRUE(t->agrega({{"linea", "b"}}));
+    }
+    const std::string bueno = lee_archivo(c / "bueno.dbf");
+    auto con = [&](std::size_t donde, std::string bytes) {
+        std::string s = bueno;
+        s.replace(donde, bytes.size(), bytes);
+        return s;
+    };
+    struct Caso {
+        const char* que;
+        std::string contenido;
+        const char* motivo;
+    };
+    const std::vector<Caso> casos = {
+        {"vacio", "", "la cabecera est\xe1 incompleta (0 bytes)"},
+        {"cabecera truncada", bueno.substr(0, 20), "la cabecera est\xe1 incompleta (20 bytes)"},
+        {"no es tabla", con(0, "\x7f"), "no es una tabla conocida (tipo 0x7F)"},
+        {"cabecera mas larga que el archivo", con(8, std::string("\xff\x7f", 2)),
+         "la longitud de la cabecera (32767) excede el archivo"},
+        {"cabecera cortada en los campos", bueno.substr(0, 80),
+         "la longitud de la cabecera (360) excede el archivo (80 bytes)"},
+        {"mas registros que el archivo", con(4, std::string("\x03\x00\x00\x00", 4)),
+         "la cabecera declara 3 registros y el archivo solo contiene 2"},
+        {"cuenta enorme", con(4, "\xff\xff\xff\xff"), "la cabecera declara 4294967295 registros"},
+        {"campo de largo cero", con(32 + 16, std::string(1, '\0')),
+         "el campo LINEA tiene una longitud imposible (0)"},
+        {"fecha de largo imposible", con(32 + 32 + 11, "D"),
+         "el campo N tiene una longitud imposible (4)"},
+        {"campos mas largos que el registro", con(32 + 16, "\xfe"), "no caben en el registro"},
+        {"sin fin de campos", con(8, std::string("\x60\x00", 2)),
+         "falta la marca de fin de los campos"},
+        {"descriptor basura", con(32 + 2 * 32, "X"), "el campo X es de un tipo desconocido (0x00)"},
+        {"cabecera sin campos", con(8, std::string("\x20\x00", 2)), "es imposible"},
+    };
+    for (const auto& k : casos) {
+        fs::path p = c / "malo.dbf";
+        prueba::escribe_archivo(p, k.contenido);
+        std::string error;
+        for (auto modo : {Apertura::compartida, Apertura::exclusiva}) {
+            EXPECT_FALSE(Tabla::abre(p, modo, error)) << k.que;
+            EXPECT_NE(error.find("da\xf1"
+                                 "ado: "),
+                      std::string::npos)
+                << k.que << ": " << error;
+            EXPECT_NE(error.find(k.motivo), std::string::npos) << k.que << ": " << error;
+        }
+        EXPECT_EQ(lee_archivo(p), k.contenido) << k.que;
+    }
+    std::string error;
+    EXPECT_FALSE(Tabla::abre(c / "no-existe.dbf", Apertura::compartida, error));
+    EXPECT_NE(error.find("no existe"), std::string::npos) << error;
+}
+
+TEST(Dbf, FaltaElArchivoDeMemos) {
+    Carpeta c;
+    nueva(c / "t.dbf");
+    fs::remove(c / "t.fpt");
+    std::string error;
+    EXPECT_FALSE(Tabla::abre(c / "t.dbf", Apertura::compartida, error));
+    EXPECT_NE(error.find("Falta el archivo de memos"), std::string::npos) << error;
+}
+
+TEST(Dbf, AperturasYBloqueosEntreDosAperturas) {
+    // Open-file-description locks: two openings in one process behave as two stations.
+    Carpeta c;
+    nueva(c / "t.dbf");
+    std::string error;
+    auto a = Tabla::abre(c / "t.dbf", Apertura::compartida, error);
+    auto b = Tabla::abre(c / "t.dbf", Apertura::compartida, error);
+    ASSERT_TRUE(a && b);
+    EXPECT_FALSE(Tabla::abre(c / "t.dbf", Apertura::exclusiva, error));
+    EXPECT_NE(error.find("en uso por otro proceso"), std::string::npos);
+    ASSERT_TRUE(a->bloquea());
+    EXPECT_FALSE(b->bloquea());
+    RelojFalso reloj;
+    auto con_reloj = Tabla::abre(c / "t.dbf", Apertura::compartida, error, &reloj);
+    EXPECT_FALSE(con_reloj->agrega()) << "the lock holder keeps appenders out";
+    EXPECT_EQ(reloj.esperado, std::chrono::milliseconds(1000));
+    EXPECT_TRUE(a->agrega()) << a->error();
+    a->desbloquea();
+    EXPECT_TRUE(b->bloquea());
+    b->desbloquea();
+    EXPECT_TRUE(con_reloj->agrega());
+    EXPECT_EQ(a->cuenta(), 2u);
+    a.reset();
+    b.reset();
+    con_reloj.reset();
+    auto x = Tabla::abre(c / "t.dbf", Apertura::exclusiva, error);
+    ASSERT_TRUE(x) << error;
+    EXPECT_TRUE(x->bloqueada());
+    EXPECT_FALSE(Tabla::abre(c / "t.dbf", Apertura::compartida, error));
+    EXPECT_NE(error.find("en forma exclusiva por otro proceso"), std::string::npos);
+    EXPECT_FALSE(Tabla::crea(c / "t.dbf", kCampos, error)) << "not replaced under its holder";
+}
+
+TEST(Dbf, LaCabeceraLlevaLaFechaDelReloj) {
+    Carpeta c;
+    auto t = nueva(c / "t.dbf");
+    t.reset();
+    RelojFalso reloj;
+    std::string error;
+    t = Tabla::abre(c / "t.dbf", Apertura::exclusiva, error, &reloj);
+    FechaHora hoy = fecha_hora_local(reloj.ahora());
+    ASSERT_TRUE(t->agrega());
+    std::string b = lee_archivo(c / "t.dbf");
+    EXPECT_EQ(uint8_t(b[1]) + 1900, hoy.fecha.anio);
+    EXPECT_EQ(uint8_t(b[2]), hoy.fecha.mes);
+    EXPECT_EQ(uint8_t(b[3]), hoy.fecha.dia);
+    EXPECT_EQ(uint8_t(b[4]), 1);
+}
+
+}  // namespace
+}  // namespace tarvesk::dbf
