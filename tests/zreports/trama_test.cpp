@@ -1,0 +1,125 @@
+#include "zreports/trama.h"
+
+#include <gtest/gtest.h>
+
+#include "zreports/rango.h"
+#include "zreports/zeta.h"
+
+using namespace tarvesk;
+
+TEST(Trama, CamposSeparadosYPosicionesFijas) {
+    std::string veinte;
+    for (int i = 1; i <= 20; ++i) veinte += (i > 1 ? "," : "") + std::to_string(i * 10);
+    struct Caso {
+        std::string texto;
+        int numero;
+        const char* esperado;
+    } comas[] = {
+        {"A,12,5", 2, "12"}, {"A,12,5", 3, "5"}, {"A,12,5", 0, ""}, {"A,,5", 2, ""},
+        {veinte, 20, "200"}, {veinte, 21, "0"},  {veinte, 25, "0"},
+    };
+    for (const auto& c : comas) EXPECT_EQ(campo_separado(c.texto, c.numero), c.esperado) << c.numero;
+
+    EXPECT_EQ(tramo_fijo("0001234500", 3, 5), "01234");
+    EXPECT_EQ(tramo_fijo("0001234500", 8, 5), "500");  // the answer ends before
+    EXPECT_EQ(tramo_fijo("0001234500", 11, 2), "");
+    EXPECT_EQ(tramo_fijo("0001234500", 0, 4), "");
+}
+
+TEST(Trama, FechasYMontos) {
+    struct F {
+        const char* v;
+        dbf::Fecha esperada;
+    } fechas[] = {
+        {"240131", {2024, 1, 31}}, {"240229", {2024, 2, 29}}, {"230229", {}}, {"241301", {}},
+        {"240100", {}},            {"2401", {}},              {"", {}},       {"24-131", {}},
+        {"24O131", {}},
+    };
+    for (const auto& f : fechas) EXPECT_EQ(fecha_aammdd(f.v), f.esperada) << f.v;
+
+    struct M {
+        const char* v;
+        double esperado;
+    } montos[] = {
+        {"0000000123456", 1234.56}, {"  1500", 15.0}, {"", 0}, {"abc", 0},
+        {"12x34", 0.12},            {"-250", -2.5},   {"--5", 0}, {"0", 0},
+    };
+    for (const auto& m : montos) EXPECT_DOUBLE_EQ(monto(m.v), m.esperado) << m.v;
+}
+
+TEST(Trama, UnaZSeLeePorFamilia) {
+    std::vector<RegistroTrama> trama(22);
+    for (auto& r : trama) r.tipo = "N";
+    trama[0] = {"Fecha", 1, 6, 1, "F"};
+    trama[1] = {"Factura", 7, 8, 2, "C"};
+    trama[2] = {"Exento", 15, 6, 3, "N"};
+    trama[3] = {"NC exento", 0, 0, 25, "N"};  // beyond a 20-field answer
+
+    std::string pnp = "240131,00000099,123456";
+    for (int i = 4; i <= 20; ++i) pnp += ",7";
+    auto z = lee_zeta(pnp, trama, Familia::pnp, "ABC123", 7);
+    EXPECT_EQ(z.zeta, "0007");
+    EXPECT_EQ(z.maquina, "ABC123");
+    EXPECT_EQ(z.fecha, (dbf::Fecha{2024, 1, 31}));
+    EXPECT_EQ(z.hasta, "00000099");
+    EXPECT_DOUBLE_EQ(z.montos[0], 1234.56);
+    EXPECT_DOUBLE_EQ(z.montos[1], 0);  // field 25 reads as "0"
+
+    auto f = lee_zeta("24013100000105012345", trama, Familia::factory, "X", 8);
+    EXPECT_EQ(f.fecha, (dbf::Fecha{2024, 1, 31}));
+    EXPECT_EQ(f.hasta, "00000105");
+    EXPECT_DOUBLE_EQ(f.montos[0], 123.45);
+}
+
+TEST(RangoFacturas, CadaZEmpiezaTrasLaUltimaFacturaDeLaAnterior) {
+    struct Caso {
+        const char* nombre;
+        std::vector<std::string> leidos;
+        std::vector<std::pair<std::string, std::string>> esperado;  // desde, hasta
+    } casos[] = {
+        {"una sola Z", {"00000050"}, {{"", "00000050"}}},
+        {"99 seguida de 105", {"00000099", "00000105"}, {{"", "00000099"}, {"00000100", "00000105"}}},
+        {"Z sin facturas",
+         {"00000010", "00000010", "00000015"},
+         {{"", "00000010"}, {"", ""}, {"00000011", "00000015"}}},
+        {"contador alfanumerico", {"00A9", "00B5"}, {{"", "00A9"}, {"00B0", "00B5"}}},
+    };
+    for (const auto& c : casos) {
+        std::vector<RegistroZ> zs;
+        for (const auto& h : c.leidos) zs.push_back({.hasta = h});
+        rangos_factura(zs);
+        for (size_t i = 0; i < zs.size(); ++i) {
+            EXPECT_EQ(zs[i].desde, c.esperado[i].first) << c.nombre << " " << i;
+            EXPECT_EQ(zs[i].hasta, c.esperado[i].second) << c.nombre << " " << i;
+        }
+    }
+}
+
+TEST(RangoZ, ReglasDeDesdeYHasta) {
+    RangoZ r{10, 10};
+    sale_desde(r, 8);  // beyond the last Z
+    EXPECT_EQ(r.desde, 8);
+    EXPECT_EQ(r.hasta, 38);
+    sale_hasta(r, 8);
+    EXPECT_EQ(r.hasta, 8);
+
+    RangoZ bien{3, 3};
+    sale_desde(bien, 8);
+    EXPECT_EQ(bien.hasta, 33);
+    bien.hasta = 6;
+    sale_hasta(bien, 8);
+    EXPECT_EQ(bien.hasta, 6);
+
+    RangoZ sin_ultima{5, 5};
+    sale_desde(sin_ultima, ultima_z_de("No Disponible"));
+    EXPECT_EQ(sin_ultima.desde, 0);
+    EXPECT_EQ(ultima_z_de("0012"), 12);
+
+    EXPECT_EQ(revisa_rango({5, 4}).value_or(""), msg_rango_invertido);
+    EXPECT_FALSE(revisa_rango({4, 4}));
+    EXPECT_EQ(primer_numero({1, 1}), 1);
+    EXPECT_EQ(primer_numero({5, 7}), 4);
+    EXPECT_EQ(nombre_exportacion("ABC 1234567", {1, 30}), "Z_ABC1234567_0001_0030");
+    EXPECT_EQ(nombre_exportacion("X", {1, 1}), "Z_X_0001_0001");
+    EXPECT_EQ(archivo_respuesta(7), "z0007.txt");
+}
