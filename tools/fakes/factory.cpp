@@ -29,8 +29,6 @@ constexpr const char* diario_var = "TARVESK_TF_DIARIO";
 constexpr int32_t listo = 4, en_documento = 5;
 constexpr int32_t sin_error = 0, error_comando = 1, error_puerto = 128;
 
-bool abierto = false;
-
 struct Llamada {
     f::Anotacion nota;
     f::Memoria mem{estado_var, diario_var};
@@ -43,7 +41,7 @@ struct Llamada {
         nota.arg(a ? a : "");
         return *this;
     }
-    bool responde() { return abierto && !mem.numero("sin_respuesta"); }
+    bool responde() { return mem.puerto_abierto() && !mem.numero("sin_respuesta"); }
     int fin(int r, int32_t error = sin_error) {
         int32_t s = mem.texto("doc").empty() ? listo : en_documento;
         if (!responde()) error = error_puerto;
@@ -222,15 +220,16 @@ bool al_archivo(const std::string& texto, const char* nombre) {
 FALSO_EXPORTA int OpenFpctrl(const char* puerto) {
     Llamada l("OpenFpctrl", nullptr, nullptr);
     l.arg(puerto);
-    if (abierto || !puerto || !*puerto || l.mem.falla("falla_apertura")) return l.fin(0);
-    abierto = true;
+    if (l.mem.puerto_abierto() || !puerto || !*puerto || l.mem.falla("falla_apertura"))
+        return l.fin(0);
+    l.mem.puerto(true);
     return l.fin(1);
 }
 
 FALSO_EXPORTA int CloseFpctrl() {
     Llamada l("CloseFpctrl", nullptr, nullptr);
-    bool estaba = abierto;
-    abierto = false;
+    bool estaba = l.mem.puerto_abierto();
+    l.mem.puerto(false);
     return l.fin(estaba ? 1 : 0);
 }
 

@@ -137,6 +137,18 @@ bool Memoria::falla(const std::string& clave) {
     return true;
 }
 
+bool Memoria::puerto_abierto() const {
+    return numero("puerto." + std::to_string(getpid())) == 1;
+}
+
+void Memoria::puerto(bool abierto) {
+    std::string clave = "puerto." + std::to_string(getpid());
+    if (abierto)
+        v_[clave] = "1";
+    else
+        v_.erase(clave);
+}
+
 Anotacion& Anotacion::arg(std::string_view a) {
     args_.push_back(json(a));
     return *this;

@@ -28,6 +28,9 @@ class Memoria {
     void suma(const std::string& clave, long long valor) { pon(clave, numero(clave) + valor); }
     // A fault armed for the next `n` calls: true (and one fewer left) while armed.
     bool falla(const std::string& clave);
+    // The port is held by one process: the one that opened it.
+    bool puerto_abierto() const;
+    void puerto(bool abierto);
 
   private:
     int fd_ = -1;

@@ -16,8 +16,7 @@ namespace {
 constexpr const char* estado_var = "TARVESK_PNP_ESTADO";
 constexpr const char* diario_var = "TARVESK_PNP_DIARIO";
 
-// The port belongs to this process; the printer's memory to everyone.
-bool abierto = false;
+// The last answer belongs to the library loaded in this process.
 std::string ultimo_texto;
 
 struct Llamada {
@@ -32,7 +31,7 @@ struct Llamada {
     }
     // The printer must be reachable: "ER" with no port, "TO" when switched off.
     bool responde() {
-        if (!abierto)
+        if (!mem.puerto_abierto())
             res = "ER";
         else if (mem.numero("sin_respuesta"))
             res = "TO";
@@ -105,16 +104,18 @@ FALSO_EXPORTA const char* PFabrepuerto(const char* puerto) {
     Llamada l("PFabrepuerto");
     l.args({puerto});
     std::string p = puerto ? puerto : "";
-    if (abierto || p.size() != 1 || p[0] < '1' || p[0] > '9' || l.mem.falla("falla_apertura"))
+    if (l.mem.puerto_abierto() || p.size() != 1 || p[0] < '1' || p[0] > '9' ||
+        l.mem.falla("falla_apertura"))
         return l.fin("ER");
-    abierto = true;
+    l.mem.puerto(true);
+    ultimo_texto.clear();
     return l.fin("OK");
 }
 
 FALSO_EXPORTA const char* PFcierrapuerto() {
     Llamada l("PFcierrapuerto");
-    bool estaba = abierto;
-    abierto = false;
+    bool estaba = l.mem.puerto_abierto();
+    l.mem.puerto(false);
     return l.fin(estaba ? "OK" : "ER");
 }
 
