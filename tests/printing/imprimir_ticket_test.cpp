@@ -10,6 +10,7 @@
 #include "comun/texto.h"
 #include "data/esquemas.h"
 #include "printing/documento.h"
+#include "printing/importa.h"
 
 namespace tarvesk {
 namespace {
@@ -87,7 +88,8 @@ protected:
         fs::path p = raiz / "factura.txt";
         std::ofstream(p, std::ios::binary) << texto;
         e.c_arimprimir = p.string();
-        for (const auto& l : lineas_de(texto)) t.abrir("fiscal"), t.actual().agrega({{"linea", l}});
+        std::string error;
+        EXPECT_TRUE(importa_fiscal(t, p, error)) << error;
         return p;
     }
     Lineas tabla(const char* nombre, const char* campo) {
@@ -127,6 +129,20 @@ protected:
     PantallaGrabada p;
     Corrida corrida;
 };
+
+TEST_F(Motor, ImportReplacesEarlierLinesAndCutsLongOnes) {
+    carga({"<REPORTE-X>", "<FIN>"});
+    std::string larga = "<RENGLON><DESCRIPCION " + std::string(230, 'X') + ">";
+    fs::path p = raiz / "doc.txt";
+    std::ofstream(p, std::ios::binary) << "<FACTURA><RAZON MU\xD1OZ>\r\n" << larga << "\r\n<FIN>\r\n";
+    std::string error;
+    ASSERT_TRUE(importa_fiscal(t, p, error)) << error;
+    EXPECT_EQ(tabla("fiscal", "linea"),
+              (Lineas{"<FACTURA><RAZON MU\xD1OZ>", larga.substr(0, 200), "<FIN>"}));
+    EXPECT_EQ(t.actual().cuenta(), 5u);  // the earlier rows stay in the file, deleted
+    EXPECT_FALSE(importa_fiscal(t, raiz / "no-existe.txt", error));
+    EXPECT_NE(error.find("Error de lectura"), std::string::npos);
+}
 
 TEST_F(Motor, InvoicePrintsLogsCopiesAndDeletes) {
     ASSERT_TRUE(t.crea("u_devolucion", campos_de("u_devolucion")));
