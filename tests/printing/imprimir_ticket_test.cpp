@@ -291,6 +291,16 @@ TEST_F(Motor, PortFailureOfAReportRunStillLogs) {
     EXPECT_EQ(tabla("contador", "zeta"), Lineas{"0099"});
 }
 
+TEST_F(Motor, UndeletableDocumentIsLoggedNotIgnored) {
+    fs::create_directories(raiz / "atascado" / "dentro");  // a non-empty folder cannot be removed
+    e.c_arimprimir = (raiz / "atascado").string();
+    carga({"<REPORTE-X>", "<FIN>"});
+    imprime();
+    ASSERT_EQ(p.notas.size(), 1u);
+    EXPECT_NE(p.notas[0].find("No se pudo borrar"), std::string::npos) << p.notas[0];
+    EXPECT_EQ(tabla("rreporte", "linea"), (Lineas{"<REPORTE-X>", "<FIN>"}));
+}
+
 TEST_F(Motor, CancelledBeforeTheRunDeletesAndLogs) {
     fs::path archivo = documento("<FACTURA>\r\n<FIN>\r\n");
     imprimir_ticket run(e, t, s, reloj, p);
