@@ -122,6 +122,7 @@ calculadora::calculadora(Kit& kit, QWidget* padre)
     }
     igual_ = tecla(QStringLiteral("="), QStringLiteral("bigual"), {});
     igual_->setDefault(true);
+    igual_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
     rejilla->addWidget(igual_, 4, 4, 3, 1);
     connect(igual_, &QPushButton::clicked, this, [this] {
         calc_.igual();

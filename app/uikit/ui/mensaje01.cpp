@@ -24,6 +24,7 @@ mensaje01::mensaje01(Kit& kit, const std::string& texto, QWidget* padre)
     auto* caja = new QPlainTextEdit(cuerpo());
     caja->setObjectName("mensaje");
     caja->setReadOnly(true);
+    caja->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     caja->setPlainText(qs(texto) + QStringLiteral("\n\npresione Aceptar para continuar..."));
     QFont f = caja->font();
     f.setPointSizeF(f.pointSizeF() + 1.5);
