@@ -63,7 +63,7 @@ fs::path Tablas::carpeta(const std::string& texto) const {
 
 void Tablas::traza(const std::string& texto) {
     ultimo_error_ = texto;
-    std::fprintf(stderr, "tarvesk: %s\n", texto.c_str());
+    std::fprintf(stderr, "tarvesk: %s\n", utf8_de_1252(texto).c_str());
 }
 
 fs::path Tablas::ruta_de(std::string_view nombre) const {

@@ -90,7 +90,7 @@ void lee_sistema(Estado& e, Tablas& t) {
     e.c_tiempo = x->numero("tiempo");
     e.c_archifis = recorta(x->texto("archifis"));
     if (!x->fin() && x->numero("colaimpre") == 0 && !x->reemplaza("colaimpre", 1LL))
-        std::fprintf(stderr, "tarvesk: %s\n", x->error().c_str());
+        std::fprintf(stderr, "tarvesk: %s\n", utf8_de_1252(x->error()).c_str());
     e.c_colai = x->numero("colaimpre") == 2;
     e.c_tf_lm = x->numero("tf_lm");
     e.c_tf_lc = x->numero("tf_lc");
