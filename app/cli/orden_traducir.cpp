@@ -143,8 +143,7 @@ int traducir(const std::vector<std::string>& args) {
     }
     Corrida corrida;
     Lote lote = traduce(lineas_de(*texto), corrida, e);
-    for (const auto& f : lote.filas)
-        std::printf("%s\n", (json ? json_de(f) : texto_de(f)).c_str());
+    for (const auto& f : lote.filas) std::printf("%s\n", (json ? json_de(f) : texto_de(f)).c_str());
     for (const auto& nota : lote.notas) std::fprintf(stderr, "%s\n", utf8_de_1252(nota).c_str());
 
     // The monitor takes a file only with the marker its company closes with;
@@ -152,8 +151,9 @@ int traducir(const std::vector<std::string>& args) {
     bool listo = de_instalacion ? completo(*texto, e.c_contribuye)
                                 : completo(*texto, false) || completo(*texto, true);
     if (!listo) {
-        std::fprintf(stderr, "Archivo Formato Fiscal Incompleto: falta %s\n",
-                     de_instalacion && e.c_contribuye ? "la linea <DIVISAS ...>" : "la linea <FIN>");
+        std::fprintf(
+            stderr, "Archivo Formato Fiscal Incompleto: falta %s\n",
+            de_instalacion && e.c_contribuye ? "la linea <DIVISAS ...>" : "la linea <FIN>");
         return 1;
     }
     return 0;

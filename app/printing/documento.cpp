@@ -24,14 +24,22 @@ std::string sin_blancos(std::string_view s) {
 
 char reemplazo(unsigned char c) {
     switch (c) {
-        case 0xA5: return 'N';  // the DOS code page's capital N with tilde
-        case 0xC1: return 'A';
-        case 0xC9: return 'E';
-        case 0xCD: return 'I';
-        case 0xD3: return 'O';
-        case 0xDA: return 'U';
-        case ',': return '.';
-        default: return static_cast<char>(c);
+        case 0xA5:
+            return 'N';  // the DOS code page's capital N with tilde
+        case 0xC1:
+            return 'A';
+        case 0xC9:
+            return 'E';
+        case 0xCD:
+            return 'I';
+        case 0xD3:
+            return 'O';
+        case 0xDA:
+            return 'U';
+        case ',':
+            return '.';
+        default:
+            return static_cast<char>(c);
     }
 }
 
@@ -59,7 +67,8 @@ Clase reconoce(std::string_view l) {
     if (contiene(l, "<FIN>") || contiene(l, "<DIVISAS ")) return Clase::cierre;
     if (contiene(l, "<REPORTE-Z>")) return Clase::reporte_z;
     if (contiene(l, "<REPORTE-X>")) return Clase::reporte_x;
-    if (contiene(l, "<ZETA / NUMERO>") || contiene(l, "<ZETA / FECHA>")) return Clase::reimpresion_z;
+    if (contiene(l, "<ZETA / NUMERO>") || contiene(l, "<ZETA / FECHA>"))
+        return Clase::reimpresion_z;
     if (contiene(l, "<MEMORIA-ZETA / NUMERO>")) return Clase::memoria_z;
     return Clase::nada;
 }
@@ -78,7 +87,9 @@ Cierre cierre_de(std::string_view l, bool divisas_gana) {
     return divisas ? Cierre::divisas : Cierre::fin;
 }
 
-bool reimpresion_por_numero(std::string_view l) { return contiene(l, "<ZETA / NUMERO>"); }
+bool reimpresion_por_numero(std::string_view l) {
+    return contiene(l, "<ZETA / NUMERO>");
+}
 
 std::vector<std::string> lineas_de(std::string_view texto) {
     std::vector<std::string> lineas;

@@ -11,7 +11,9 @@ using namespace piezas;
 namespace {
 
 // DD/MM/AAAA -> YYMMDD.
-std::string fecha(const std::string& f) { return der(f, 2) + medio(f, 4, 2) + izq(f, 2); }
+std::string fecha(const std::string& f) {
+    return der(f, 2) + medio(f, 4, 2) + izq(f, 2);
+}
 
 std::string hora(std::string h) {
     h.erase(std::remove(h.begin(), h.end(), ':'), h.end());
@@ -39,8 +41,10 @@ void dornix(const std::string& l, Corrida& c, const Estado& e, Lote& lote) {
         case Clase::cierre:
             if (c.swfactura || c.swdevolucion) cierre(l, e, lote);
             break;
-        case Clase::memoria_z: break;  // the driver offers no Z memory read
-        default: comun_pf(clase, l, c, lote);
+        case Clase::memoria_z:
+            break;  // the driver offers no Z memory read
+        default:
+            comun_pf(clase, l, c, lote);
     }
 }
 

@@ -14,15 +14,22 @@ using namespace piezas;
 
 namespace {
 
-std::size_t ancho(double v) { return v > 0 ? static_cast<std::size_t>(v) : 0; }
+std::size_t ancho(double v) {
+    return v > 0 ? static_cast<std::size_t>(v) : 0;
+}
 
 std::string prefijo(Impuesto i, bool factura) {
     switch (i) {
-        case Impuesto::exento: return factura ? " " : "d0";
-        case Impuesto::ordinario: return factura ? "!" : "d1";
-        case Impuesto::reducido: return factura ? "\"" : "d2";
-        case Impuesto::lujo: return factura ? "#" : "d3";
-        case Impuesto::percibido: return factura ? "$" : "d4";
+        case Impuesto::exento:
+            return factura ? " " : "d0";
+        case Impuesto::ordinario:
+            return factura ? "!" : "d1";
+        case Impuesto::reducido:
+            return factura ? "\"" : "d2";
+        case Impuesto::lujo:
+            return factura ? "#" : "d3";
+        case Impuesto::percibido:
+            return factura ? "$" : "d4";
     }
     return factura ? "!" : "d1";
 }
@@ -47,8 +54,8 @@ std::string doce(const std::string& texto) {
 }
 
 void envia(Lote& lote, std::string comando, std::string imprime, std::string recibe) {
-    lote.filas.push_back(llamada("SendCmd", {std::move(comando)}, std::move(imprime),
-                                 std::move(recibe)));
+    lote.filas.push_back(
+        llamada("SendCmd", {std::move(comando)}, std::move(imprime), std::move(recibe)));
 }
 
 void texto_info(Corrida& c, Lote& lote, const std::string& texto, const std::string& recibe) {
@@ -115,8 +122,12 @@ void factory(const std::string& l, Corrida& c, const Estado& e, Lote& lote) {
             c.swdevolucion = true;
             devolucion(l, lote);
             break;
-        case Clase::renglon: renglon(l, c, e, lote); break;
-        case Clase::informacion: texto_info(c, lote, campo("<INFORMACION ", l), l); break;
+        case Clase::renglon:
+            renglon(l, c, e, lote);
+            break;
+        case Clase::informacion:
+            texto_info(c, lote, campo("<INFORMACION ", l), l);
+            break;
         case Clase::cierre:
             if (c.swfactura || c.swdevolucion) cierre(l, c, e, lote);
             break;
@@ -124,15 +135,20 @@ void factory(const std::string& l, Corrida& c, const Estado& e, Lote& lote) {
             c.swrepoz = true;
             envia(lote, "I0Z", "Imprimiendo Reporte Z", l);
             break;
-        case Clase::reporte_x: envia(lote, "I0X", "Imprimiendo Reporte X", l); break;
+        case Clase::reporte_x:
+            envia(lote, "I0X", "Imprimiendo Reporte X", l);
+            break;
         case Clase::reimpresion_z:
             envia(lote,
                   std::string("I") + (reimpresion_por_numero(l) ? "3" : "2") + campo("<TIPO ", l) +
                       campo("<DESDE ", l) + campo("<HASTA ", l),
                   "Imprimiendo Z anterior", l);
             break;
-        case Clase::memoria_z: memoria(l, lote); break;
-        case Clase::nada: break;
+        case Clase::memoria_z:
+            memoria(l, lote);
+            break;
+        case Clase::nada:
+            break;
     }
 }
 

@@ -6,7 +6,9 @@ namespace tarvesk {
 
 namespace {
 
-std::string entre_comillas(const std::string& s) { return "\"" + s + "\""; }
+std::string entre_comillas(const std::string& s) {
+    return "\"" + s + "\"";
+}
 
 }  // namespace
 
@@ -18,13 +20,18 @@ Fila llamada(std::string operacion, std::vector<std::string> argumentos, std::st
         linea += entre_comillas(argumentos[i]);
     }
     linea += ")";
-    return {Paso::llamada, std::move(operacion), std::move(argumentos), "", std::move(linea),
-            std::move(imprime), std::move(recibe)};
+    return {Paso::llamada,    std::move(operacion), std::move(argumentos), "",
+            std::move(linea), std::move(imprime),   std::move(recibe)};
 }
 
 Fila preparar(std::string imprime, std::string recibe) {
-    return {Paso::preparar, "", {}, "", "buffer = " + std::to_string(largo_buffer) + " blancos",
-            std::move(imprime), std::move(recibe)};
+    return {Paso::preparar,
+            "",
+            {},
+            "",
+            "buffer = " + std::to_string(largo_buffer) + " blancos",
+            std::move(imprime),
+            std::move(recibe)};
 }
 
 Fila guardar_respuesta(std::string archivo, std::string imprime, std::string recibe) {
@@ -41,10 +48,14 @@ Fila guardar_buffer(std::string archivo, std::string imprime, std::string recibe
 
 const char* nombre_paso(Paso p) {
     switch (p) {
-        case Paso::llamada: return "llamada";
-        case Paso::preparar: return "preparar";
-        case Paso::guardar_respuesta: return "guardar_respuesta";
-        case Paso::guardar_buffer: return "guardar_buffer";
+        case Paso::llamada:
+            return "llamada";
+        case Paso::preparar:
+            return "preparar";
+        case Paso::guardar_respuesta:
+            return "guardar_respuesta";
+        case Paso::guardar_buffer:
+            return "guardar_buffer";
     }
     return "";
 }

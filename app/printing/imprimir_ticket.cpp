@@ -23,9 +23,9 @@ struct Marca {
     const char* titulo;
 };
 constexpr Marca marcas[] = {
-    {"<FACTURA>", nullptr, "FACTURA"},        {"<DEVOLUCION>", nullptr, "DEVOLUCION"},
-    {"<REPORTE-Z>", nullptr, "REPORTE-Z"},    {"<REPORTE-X>", nullptr, "REPORTE-X"},
-    {"<ZETA / ", "FECHA>", "ZETA / FECHA"},   {"<ZETA / ", "NUMERO>", "ZETA / NUMERO"},
+    {"<FACTURA>", nullptr, "FACTURA"},      {"<DEVOLUCION>", nullptr, "DEVOLUCION"},
+    {"<REPORTE-Z>", nullptr, "REPORTE-Z"},  {"<REPORTE-X>", nullptr, "REPORTE-X"},
+    {"<ZETA / ", "FECHA>", "ZETA / FECHA"}, {"<ZETA / ", "NUMERO>", "ZETA / NUMERO"},
 };
 
 }  // namespace
@@ -116,7 +116,9 @@ void imprimir_ticket::ejecuta(std::size_t i, const Fila& f) {
                 fallo = ex.what();
             }
             break;
-        case Paso::preparar: buffer_.assign(largo_buffer, ' '); break;
+        case Paso::preparar:
+            buffer_.assign(largo_buffer, ' ');
+            break;
         case Paso::guardar_respuesta:
             if (!guarda(f.archivo, s_.ultimo())) fallo = "no se pudo grabar " + f.archivo;
             break;
@@ -164,8 +166,8 @@ void imprimir_ticket::sella_zeta() {
 void imprimir_ticket::cierra() {
     // A document that never reached the printer stays for the next poll, which
     // prints it and logs it then; logging it now would log it twice.
-    bool espera_otra = error_puerto_ && !e_.c_arimprimir.empty() &&
-                       std::filesystem::exists(e_.c_arimprimir);
+    bool espera_otra =
+        error_puerto_ && !e_.c_arimprimir.empty() && std::filesystem::exists(e_.c_arimprimir);
     if (!espera_otra) borra_documento();
     e_.c_arimprimir.clear();
     if (!espera_otra) registra();

@@ -26,18 +26,18 @@ using Tira = std::array<std::string, lineas_tira>;
 
 // What the printing window shows, and where the run leaves its trace.
 class Pantalla {
-public:
+  public:
     virtual ~Pantalla() = default;
     virtual void titulo(const std::string& texto) = 0;
     virtual void estado(const std::string& texto) = 0;    // "Generando...", "Finalizado" ...
     virtual void contador(const std::string& texto) = 0;  // "03/12"
     virtual void ayuda(const std::string& texto) = 0;
-    virtual void tira(const Tira& lineas) = 0;            // the strip after each move, line 1 first
-    virtual void anota(const std::string& texto) = 0;     // the log: rows skipped, files refused
+    virtual void tira(const Tira& lineas) = 0;         // the strip after each move, line 1 first
+    virtual void anota(const std::string& texto) = 0;  // the log: rows skipped, files refused
 };
 
 class imprimir_ticket {
-public:
+  public:
     imprimir_ticket(Estado& e, Tablas& t, Sesion& s, Reloj& r, Pantalla& p);
 
     void abre();
@@ -54,7 +54,7 @@ public:
     const Tira& tira() const { return tira_; }
     bool error_puerto() const { return error_puerto_; }
 
-private:
+  private:
     std::vector<std::string> lineas_fiscal();
     void escribe_salida();
     void ejecuta(std::size_t i, const Fila& f);

@@ -12,11 +12,21 @@ std::string cadena_json(const std::string& cp1252) {
     for (char c : utf8_de_1252(cp1252)) {
         auto u = static_cast<unsigned char>(c);
         switch (c) {
-            case '"': r += "\\\""; break;
-            case '\\': r += "\\\\"; break;
-            case '\r': r += "\\r"; break;
-            case '\n': r += "\\n"; break;
-            case '\t': r += "\\t"; break;
+            case '"':
+                r += "\\\"";
+                break;
+            case '\\':
+                r += "\\\\";
+                break;
+            case '\r':
+                r += "\\r";
+                break;
+            case '\n':
+                r += "\\n";
+                break;
+            case '\t':
+                r += "\\t";
+                break;
             default:
                 if (u < 0x20 || u == 0x7F) {
                     r += "\\u00";

@@ -50,8 +50,11 @@ void pnp(const std::string& l, Corrida& c, const Estado& e, Lote& lote) {
         case Clase::cierre:
             if (c.swfactura || c.swdevolucion) cierre(l, e, lote);
             break;
-        case Clase::memoria_z: memoria(l, lote); break;
-        default: comun_pf(clase, l, c, lote);
+        case Clase::memoria_z:
+            memoria(l, lote);
+            break;
+        default:
+            comun_pf(clase, l, c, lote);
     }
 }
 

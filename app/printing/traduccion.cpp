@@ -9,7 +9,9 @@ namespace tarvesk {
 
 namespace piezas {
 
-std::string izq(std::string_view s, std::size_t n) { return std::string(s.substr(0, n)); }
+std::string izq(std::string_view s, std::size_t n) {
+    return std::string(s.substr(0, n));
+}
 
 std::string der(std::string_view s, std::size_t n) {
     return std::string(s.substr(s.size() > n ? s.size() - n : 0));
@@ -79,7 +81,8 @@ bool comun_pf(Clase clase, const std::string& l, Corrida& c, Lote& lote) {
                                 {campo("<DESDE ", l), campo("<HASTA ", l), campo("<TIPO ", l)},
                                 "Imprimiendo Z anterior", l));
             return true;
-        default: return false;
+        default:
+            return false;
     }
 }
 
@@ -87,11 +90,10 @@ void devolucion_pf(const std::string& l, std::string fecha, std::string hora, Co
                    Lote& lote) {
     c.swdevolucion = true;
     std::string razon = campo("<RAZON ", l), rif = campo("<RIF ", l);
-    lote.filas.push_back(llamada(
-        "PFDevolucion",
-        {razon, rif, campo("<COMPROBANTE ", l), campo("<MAQUINA ", l), std::move(fecha),
-         std::move(hora)},
-        std::string("DEVOLUCION") + cr + razon + cr + rif, l));
+    lote.filas.push_back(llamada("PFDevolucion",
+                                 {razon, rif, campo("<COMPROBANTE ", l), campo("<MAQUINA ", l),
+                                  std::move(fecha), std::move(hora)},
+                                 std::string("DEVOLUCION") + cr + razon + cr + rif, l));
 }
 
 }  // namespace piezas
@@ -115,11 +117,16 @@ Lote traduce(const std::vector<std::string>& crudas, Corrida& corrida, const Est
 
 const char* codigo_impuesto(Impuesto i) {
     switch (i) {
-        case Impuesto::exento: return "0";
-        case Impuesto::ordinario: return "1";
-        case Impuesto::reducido: return "2";
-        case Impuesto::lujo: return "3";
-        case Impuesto::percibido: return "4";
+        case Impuesto::exento:
+            return "0";
+        case Impuesto::ordinario:
+            return "1";
+        case Impuesto::reducido:
+            return "2";
+        case Impuesto::lujo:
+            return "3";
+        case Impuesto::percibido:
+            return "4";
     }
     return "1";
 }

@@ -19,8 +19,7 @@ struct Corrida {
     std::string n_info = "00";  // The Factory's next header or footer text line
 };
 
-using Traductor = void (*)(const std::string& linea, Corrida& corrida, const Estado& e,
-                           Lote& lote);
+using Traductor = void (*)(const std::string& linea, Corrida& corrida, const Estado& e, Lote& lote);
 
 void pnp(const std::string& linea, Corrida& corrida, const Estado& e, Lote& lote);
 void factory(const std::string& linea, Corrida& corrida, const Estado& e, Lote& lote);

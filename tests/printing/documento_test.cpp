@@ -25,12 +25,12 @@ TEST(Normaliza, TrimCapitalsSixBytesAndCommas) {
         std::string cruda, esperada;
     } casos[] = {
         {"   <factura><razon pepe>  ", "<FACTURA><RAZON PEPE>"},
-        {"<RAZON MU\xA5OZ>", "<RAZON MUNOZ>"},          // DOS N with tilde
-        {"<RAZON MU\xD1OZ>", "<RAZON MU\xD1OZ>"},       // Windows N with tilde kept
-        {"<RAZON mu\xF1oz>", "<RAZON MU\xD1OZ>"},       // small one becomes the capital
+        {"<RAZON MU\xA5OZ>", "<RAZON MUNOZ>"},     // DOS N with tilde
+        {"<RAZON MU\xD1OZ>", "<RAZON MU\xD1OZ>"},  // Windows N with tilde kept
+        {"<RAZON mu\xF1oz>", "<RAZON MU\xD1OZ>"},  // small one becomes the capital
         {"<DESCRIPCION caf\xE9 \xC1\xC9\xCD\xD3\xDA \xDC>", "<DESCRIPCION CAFE AEIOU \xDC>"},
         {"<CANTIDAD 1,5><DESCRIPCION A, B>", "<CANTIDAD 1.5><DESCRIPCION A. B>"},
-        {"\t<FACTURA>", "\t<FACTURA>"},                  // a tab is not a blank
+        {"\t<FACTURA>", "\t<FACTURA>"},  // a tab is not a blank
     };
     for (const auto& c : casos) EXPECT_EQ(normaliza(c.cruda), c.esperada) << c.cruda;
 }
@@ -102,8 +102,8 @@ TEST(Valor, ReadsLeadingNumber) {
     struct Caso {
         const char* texto;
         double v;
-    } casos[] = {{"1.5", 1.5}, {"-2", -2}, {"  3", 3}, {"", 0},       {"ABC", 0},
-                 {"2.5X", 2.5}, {"+4", 4}, {"-", 0},  {"1.2.3", 1.2}, {".5", 0.5}};
+    } casos[] = {{"1.5", 1.5},  {"-2", -2}, {"  3", 3}, {"", 0},        {"ABC", 0},
+                 {"2.5X", 2.5}, {"+4", 4},  {"-", 0},   {"1.2.3", 1.2}, {".5", 0.5}};
     for (const auto& c : casos) EXPECT_DOUBLE_EQ(valor(c.texto), c.v) << c.texto;
 }
 

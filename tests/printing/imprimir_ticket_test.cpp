@@ -60,7 +60,7 @@ struct PantallaGrabada : Pantalla {
 };
 
 class Motor : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         raiz = fs::temp_directory_path() /
                ("tarvesk-motor-" + std::to_string(::getpid()) + "-" +
@@ -134,7 +134,8 @@ TEST_F(Motor, ImportReplacesEarlierLinesAndCutsLongOnes) {
     carga({"<REPORTE-X>", "<FIN>"});
     std::string larga = "<RENGLON><DESCRIPCION " + std::string(230, 'X') + ">";
     fs::path p = raiz / "doc.txt";
-    std::ofstream(p, std::ios::binary) << "<FACTURA><RAZON MU\xD1OZ>\r\n" << larga << "\r\n<FIN>\r\n";
+    std::ofstream(p, std::ios::binary) << "<FACTURA><RAZON MU\xD1OZ>\r\n"
+                                       << larga << "\r\n<FIN>\r\n";
     std::string error;
     ASSERT_TRUE(importa_fiscal(t, p, error)) << error;
     EXPECT_EQ(tabla("fiscal", "linea"),
@@ -152,8 +153,9 @@ TEST_F(Motor, InvoicePrintsLogsCopiesAndDeletes) {
     t.cierra_todas();
     Lineas doc = {"<factura><razon ana><rif v-1>", "nota del programa",
                   "<renglon><descripcion pan><cantidad 2><monto 1.50>", "<fin>"};
-    fs::path archivo = documento("<factura><razon ana><rif v-1>\r\nnota del programa\r\n"
-                                 "<renglon><descripcion pan><cantidad 2><monto 1.50>\r\n<fin>\r\n");
+    fs::path archivo = documento(
+        "<factura><razon ana><rif v-1>\r\nnota del programa\r\n"
+        "<renglon><descripcion pan><cantidad 2><monto 1.50>\r\n<fin>\r\n");
     imprime();
 
     EXPECT_EQ(p.su_titulo, "Documento...");  // the raw lines hold "<factura>", not "<FACTURA>"
@@ -167,8 +169,8 @@ TEST_F(Motor, InvoicePrintsLogsCopiesAndDeletes) {
     EXPECT_EQ(tabla("u_devolucion", "linea"), Lineas{"<DEVOLUCION><RAZON VIEJA>"});
     EXPECT_EQ(tabla("rreporte", "linea"), doc);
     EXPECT_EQ(tabla("salida", "linea"),
-              (Lineas{"PFabrefiscal(\"ANA\", \"V-1\")", "PFrenglon(\"PAN\", \"2.000\", \"1.50\", \"1\")",
-                      "PFtotal()"}));
+              (Lineas{"PFabrefiscal(\"ANA\", \"V-1\")",
+                      "PFrenglon(\"PAN\", \"2.000\", \"1.50\", \"1\")", "PFtotal()"}));
     EXPECT_EQ(tabla("salida", "imprime")[0], "FACTURA\rANA\rV-1");
     EXPECT_EQ(tabla("salida", "recibe")[2], "<FIN>");
     EXPECT_TRUE(p.tiras.back() == Tira{});  // cleared at the end
@@ -216,8 +218,11 @@ TEST_F(Motor, ReportRunLeavesWaitingDocumentAlone) {
 
 TEST_F(Motor, StripMovesOncePerDisplayLineWithItsPause) {
     carga({"<FACTURA><RAZON ANA><RIF V-1>"});
-    std::vector<std::pair<std::size_t, std::chrono::milliseconds>> pasos;  // strips seen at each wait
-    reloj.al_esperar = [&](std::chrono::milliseconds ms) { pasos.emplace_back(p.tiras.size(), ms); };
+    std::vector<std::pair<std::size_t, std::chrono::milliseconds>>
+        pasos;  // strips seen at each wait
+    reloj.al_esperar = [&](std::chrono::milliseconds ms) {
+        pasos.emplace_back(p.tiras.size(), ms);
+    };
     imprimir_ticket run(e, t, s, reloj, p);
     run.abre();
     run.corre();

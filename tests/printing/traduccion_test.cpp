@@ -37,10 +37,12 @@ TEST(Pnp, DocumentLines) {
         Lineas filas;
     } casos[] = {
         {"small letters, comma and both N",
-         {"<factura><razon mu\xA5oz, c.a.><rif j-1>", "<renglon><descripcion pa\xD1o><cantidad 1,5>"
-          "<monto 2,50>", "<fin>"},
-         {"PFabrefiscal(\"MUNOZ. C.A.\", \"J-1\")", "PFrenglon(\"PA\xD1O\", \"1.500\", \"2.50\", \"1\")",
-          "PFtotal()"}},
+         {"<factura><razon mu\xA5oz, c.a.><rif j-1>",
+          "<renglon><descripcion pa\xD1o><cantidad 1,5>"
+          "<monto 2,50>",
+          "<fin>"},
+         {"PFabrefiscal(\"MUNOZ. C.A.\", \"J-1\")",
+          "PFrenglon(\"PA\xD1O\", \"1.500\", \"2.50\", \"1\")", "PFtotal()"}},
         {"negative quantity, missing quantity and amount",
          {"<FACTURA><RAZON A><RIF B>", "<RENGLON-EXENTO><DESCRIPCION X><CANTIDAD -2><MONTO 1>",
           "<RENGLON-LUJO><DESCRIPCION Y>", "<FIN>"},
@@ -50,7 +52,8 @@ TEST(Pnp, DocumentLines) {
          {"<RENGLON-REDUCIDO><DESCRIPCION X><CANTIDAD 1,25><MONTO 3>", "<FIN>"},
          {"PFrenglon(\"X\", \"1.250\", \"3\", \"2\")"}},
         {"remarks",
-         {"Nota: <FACTURA>", "\t<FACTURA><RAZON A>", "", "   ", "<RENGLON-PERCIBIDO><DESCRIPCION P>"},
+         {"Nota: <FACTURA>", "\t<FACTURA><RAZON A>", "", "   ",
+          "<RENGLON-PERCIBIDO><DESCRIPCION P>"},
          {"PFrenglon(\"P\", \"0.000\", \"\", \"4\")"}},
         {"information lines and both closings on one line",
          {"<FACTURA><RAZON A><RIF B>", "<INFORMACION CAJA 1>", "<DIVISAS 0><FIN>"},
@@ -227,9 +230,8 @@ TEST(Factory, InformationCounterCarries) {
 }
 
 TEST(Factory, ZMemoryDownload) {
-    Lote l = traduce_doc(estado("2"),
-                         {"<MEMORIA-ZETA / NUMERO><DESDE 000012><HASTA 000012>"
-                          "<ARCHIVO-SALIDA z0012.txt>"});
+    Lote l = traduce_doc(estado("2"), {"<MEMORIA-ZETA / NUMERO><DESDE 000012><HASTA 000012>"
+                                       "<ARCHIVO-SALIDA z0012.txt>"});
     ASSERT_EQ(l.filas.size(), 3u);
     EXPECT_EQ(l.filas[0].paso, Paso::preparar);
     EXPECT_EQ(l.filas[0].imprime, "Generando Nueva Cadena...");
@@ -295,9 +297,15 @@ TEST(Traduce, ZMemoryFileMustBeAPlainName) {
     struct Caso {
         const char* nombre;
         bool valido;
-    } casos[] = {{"Z0012.TXT", true},  {"Z0012", true},       {"", false},
-                 {"../Z0012.TXT", false}, {"..", false},      {"/tmp/Z.TXT", false},
-                 {"DATOS/Z.TXT", false}, {"DATOS\\Z.TXT", false}, {"C:Z.TXT", false},
+    } casos[] = {{"Z0012.TXT", true},
+                 {"Z0012", true},
+                 {"", false},
+                 {"../Z0012.TXT", false},
+                 {"..", false},
+                 {"/tmp/Z.TXT", false},
+                 {"DATOS/Z.TXT", false},
+                 {"DATOS\\Z.TXT", false},
+                 {"C:Z.TXT", false},
                  {".", false}};
     for (const auto& c : casos) {
         EXPECT_EQ(nombre_simple(c.nombre), c.valido) << c.nombre;

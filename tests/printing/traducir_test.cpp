@@ -72,7 +72,10 @@ TEST(Traducir, SampleDocumentsPerFamily) {
     // Windows-1252 comes out as UTF-8: the sample's Ñ.
     Salida s = corre(ejemplo("factura.txt") + " --familia 1");
     ASSERT_FALSE(s.lineas.empty());
-    EXPECT_NE(s.lineas[0].find("LA \xC3\x91" "APA. C.A."), std::string::npos) << s.lineas[0];
+    EXPECT_NE(s.lineas[0].find("LA \xC3\x91"
+                               "APA. C.A."),
+              std::string::npos)
+        << s.lineas[0];
     EXPECT_NE(s.lineas[0].find("\tFACTURA / PANADERIA"), std::string::npos);
 }
 
@@ -93,7 +96,8 @@ TEST(Traducir, RefusesWhatTheMonitorWouldNotTake) {
 
 // An installation's settings are read and nothing of it changes.
 TEST(Traducir, ReadsAnInstallationWithoutTouchingIt) {
-    fs::path dir = fs::temp_directory_path() / ("tarvesk-instalacion-" + std::to_string(::getpid()));
+    fs::path dir =
+        fs::temp_directory_path() / ("tarvesk-instalacion-" + std::to_string(::getpid()));
     fs::remove_all(dir);
     std::string error;
     ASSERT_TRUE(crea_origen(dir / "origen", error)) << error;
@@ -130,10 +134,11 @@ TEST(Traducir, ReadsAnInstallationWithoutTouchingIt) {
 
 TEST(MuestraFilas, JsonEscapesAndDecodes) {
     Fila f = llamada("PFabrefiscal", {"A\"B\\C\x01", "\xD1\x80"}, "FACTURA\rX", "<FACTURA>");
-    EXPECT_EQ(json_de(f),
-              "{\"paso\":\"llamada\",\"operacion\":\"PFabrefiscal\",\"argumentos\":[\"A\\\"B\\\\C"
-              "\\u0001\",\"\xC3\x91\xE2\x82\xAC\"],\"linea\":\"PFabrefiscal(\\\"A\\\"B\\\\C\\u0001\\\", "
-              "\\\"\xC3\x91\xE2\x82\xAC\\\")\",\"imprime\":\"FACTURA\\rX\",\"recibe\":\"<FACTURA>\"}");
+    EXPECT_EQ(
+        json_de(f),
+        "{\"paso\":\"llamada\",\"operacion\":\"PFabrefiscal\",\"argumentos\":[\"A\\\"B\\\\C"
+        "\\u0001\",\"\xC3\x91\xE2\x82\xAC\"],\"linea\":\"PFabrefiscal(\\\"A\\\"B\\\\C\\u0001\\\", "
+        "\\\"\xC3\x91\xE2\x82\xAC\\\")\",\"imprime\":\"FACTURA\\rX\",\"recibe\":\"<FACTURA>\"}");
     Fila g = guardar_buffer("Z0012.TXT", "Grabando Memoria Z", "<MEMORIA-ZETA / NUMERO>");
     EXPECT_NE(json_de(g).find("\"paso\":\"guardar_buffer\",\"operacion\":\"\",\"argumentos\":"
                               "[\"Z0012.TXT\"]"),
