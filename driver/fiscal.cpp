@@ -67,8 +67,7 @@ DN_EXPORTA const char* PFDevolucion(char* nombre, char* rif, char* factura, char
     return sResultado(apertura(nombre, rif, factura, registro, fecha, hora, 'D'), propio);
 }
 
-DN_EXPORTA const char* PFrenglon(char* descripcion, char* cantidad, char* precio,
-                                 char* impuesto) {
+DN_EXPORTA const char* PFrenglon(char* descripcion, char* cantidad, char* precio, char* impuesto) {
     static char propio[kResultado];
     if (!sConectado()) return kNP;
     if (!sValidar_Decimales(cantidad, 3)) return kFCI;
@@ -160,8 +159,8 @@ DN_EXPORTA const char* PFpagoImpuesto(char* monto) {
     static char propio[kResultado];
     if (!sConectado()) return kNP;
     if (const char* r = chequea_pago(monto)) return r;
-    return sResultado(Carga('D').texto("IGTF").entero(sLeer_Entero(monto), 10).letra('I').letra('I'),
-                      propio);
+    return sResultado(
+        Carga('D').texto("IGTF").entero(sLeer_Entero(monto), 10).letra('I').letra('I'), propio);
 }
 
 DN_EXPORTA const char* PFCancelaDoc(char* letra) {

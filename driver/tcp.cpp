@@ -73,8 +73,7 @@ void pausa(int fd, int64_t hasta) {
 int enviar_una_vez(const char* marco, int largo) {
     int hecho = 0;
     while (hecho < largo) {
-        const ssize_t n =
-            send(estado.socket, marco + hecho, size_t(largo - hecho), MSG_NOSIGNAL);
+        const ssize_t n = send(estado.socket, marco + hecho, size_t(largo - hecho), MSG_NOSIGNAL);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) return 0;
         hecho += int(n);
@@ -104,9 +103,9 @@ int enviar(const char* marco, int largo) {
 struct Marcha {
     int64_t inicio = 0;
     bool recibido = false;
-    int error = 0;         // last failed receive
-    bool cierre = false;   // the answer's ETX, after its STX
-    int tras_etx = 0;      // checksum characters stored after it
+    int error = 0;        // last failed receive
+    bool cierre = false;  // the answer's ETX, after its STX
+    int tras_etx = 0;     // checksum characters stored after it
 };
 
 bool entera(const Recogida* r, const Marcha& m) {

@@ -12,8 +12,8 @@
 #include <iostream>
 #include <string>
 
-#include "pty.h"
-#include "tcp.h"
+#include "puerto_pty.h"
+#include "puerto_tcp.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "tcp.h"
+#include "puerto_tcp.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -10,7 +10,7 @@
 #include <chrono>
 #include <stdexcept>
 
-#include "pty.h"
+#include "puerto_pty.h"
 
 namespace dornix {
 
