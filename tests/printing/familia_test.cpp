@@ -1,0 +1,151 @@
+// Binding: which library each family loads, where it is looked for, and how
+// a library that cannot be loaded or lacks operations is reported.
+#include "printing/familia.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "comun/avisos_grabados.h"
+#include "printing/sesion_texto.h"
+
+namespace tarvesk {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Carpeta {
+    fs::path ruta = fs::temp_directory_path() /
+                    ("tarvesk-familia-" + std::to_string(getpid()) + "-" +
+                     ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    Carpeta() {
+        fs::remove_all(ruta);
+        fs::create_directories(ruta);
+    }
+    ~Carpeta() { fs::remove_all(ruta); }
+};
+
+Estado familia(const char* modelo, const char* tipo = "1", bool bits32 = false) {
+    Estado e;
+    e.c_modelo = modelo;
+    e.c_tipo = tipo;
+    e.c_bits32 = bits32;
+    return e;
+}
+
+TEST(Familia, BibliotecaDeCadaFamilia) {
+    struct Caso {
+        const char *modelo, *tipo;
+        bool bits32;
+        const char* biblioteca;
+    };
+    for (const Caso& c : {Caso{"1", "2", false, "PNPDLL.so"}, Caso{"2", "1", false, "tf-ifuu.so"},
+                          Caso{"2", "2", false, "tf-ifss.so"}, Caso{"2", "3", false, "tf-ifss.so"},
+                          Caso{"3", "1", false, "DN64.so"}, Caso{"3", "3", true, "DN32.so"},
+                          Caso{"4", "1", false, ""}, Caso{"", "1", false, ""}})
+        EXPECT_EQ(biblioteca_de(familia(c.modelo, c.tipo, c.bits32)), c.biblioteca)
+            << c.modelo << "/" << c.tipo;
+}
+
+TEST(Familia, VinculaTodasLasOperacionesDeLosSustitutos) {
+    for (const char* modelo : {"1", "2"}) {
+        Estado e = familia(modelo);
+        AvisosGrabados a;
+        auto s = vincula(e, a, TARVESK_BIN);
+        EXPECT_TRUE(a.mensajes.empty()) << a.mensajes[0].texto;
+        const auto& firmas = modelo[0] == '1' ? operaciones_pnp() : operaciones_factory();
+        for (const Firma& f : firmas) EXPECT_TRUE(s->vinculada(f.nombre)) << f.nombre;
+    }
+    EXPECT_EQ(operaciones_pnp().size(), 37u);
+    EXPECT_EQ(operaciones_factory().size(), 10u);
+    EXPECT_EQ(operaciones_dornix().size(), 42u);
+}
+
+// Both Dornix builds bind the same 42 operations, or every document row of
+// the 64-bit build would silently not print.
+TEST(Familia, DornixDe64BitsVinculaLasMismasOperaciones) {
+    if (!fs::exists(fs::path(TARVESK_BIN) / "DN64.so")) GTEST_SKIP() << "DN64.so no construido";
+    Estado e = familia("3");
+    AvisosGrabados a;
+    auto s = vincula(e, a, TARVESK_BIN);
+    EXPECT_TRUE(a.mensajes.empty()) << a.mensajes[0].texto;
+    for (const char* op : {"PFabrefiscal", "PFrenglon", "PFtotal", "PFDevolucion", "PFpagoImpuesto",
+                           "PFTfiscal", "PFRepMemoriaNumero", "PFrepMemNF", "PFconfconexwifi"})
+        EXPECT_TRUE(s->vinculada(op)) << op;
+}
+
+TEST(Familia, BibliotecaAusenteSeInformaConSuNombreYMotivo) {
+    Carpeta vacia;
+    Estado e = familia("1");
+    e.c_puerto = "COM3";
+    AvisosGrabados a;
+    auto s = vincula(e, a, vacia.ruta);
+    ASSERT_EQ(a.mensajes.size(), 1u);
+    EXPECT_EQ(a.mensajes[0].titulo, "TOME NOTA POR FAVOR");
+    EXPECT_EQ(a.mensajes[0].icono, Icono::alto);
+    EXPECT_NE(a.mensajes[0].texto.find("PNPDLL.so"), std::string::npos);
+    EXPECT_NE(a.mensajes[0].texto.find("No such file"), std::string::npos) << a.mensajes[0].texto;
+
+    // Nothing is bound: rows fail and are skipped; opening fails with its message.
+    std::string buffer;
+    EXPECT_FALSE(s->llama("PFrenglon", {"A", "1.000", "1.00", "1"}, buffer));
+    EXPECT_FALSE(s->f_abrirpuerto());
+    EXPECT_EQ(a.mensajes.back().texto, "Error en el estatus de apertura ()");
+}
+
+TEST(Familia, BibliotecaDe32BitsEnProgramaDe64) {
+    fs::path dn32 = fs::path(TARVESK_BIN) / "DN32.so";
+    if (sizeof(void*) != 8 || !fs::exists(dn32)) GTEST_SKIP() << "DN32.so no construido";
+    Carpeta c;
+    fs::copy_file(dn32, c.ruta / "DN32.so");
+    Estado e = familia("3", "1", true);
+    AvisosGrabados a;
+    auto s = vincula(e, a, c.ruta);
+    ASSERT_EQ(a.mensajes.size(), 1u);
+    const std::string& t = a.mensajes[0].texto;
+    EXPECT_NE(t.find("DN32.so"), std::string::npos) << t;
+    EXPECT_NE(t.find("ELFCLASS32"), std::string::npos) << t;  // the loader's own reason
+    EXPECT_NE(t.find("64 bits"), std::string::npos) << t;
+    EXPECT_FALSE(s->vinculada("PFSerial"));
+}
+
+// A library of the wrong family loads but lacks the operations: one report
+// names them all, and the session goes on without them.
+TEST(Familia, OperacionesQueFaltanSeInformanJuntas) {
+    Carpeta c;
+    fs::copy_file(fs::path(TARVESK_BIN) / "tf-ifuu.so", c.ruta / "PNPDLL.so");
+    Estado e = familia("1");
+    AvisosGrabados a;
+    auto s = vincula(e, a, c.ruta);
+    ASSERT_EQ(a.mensajes.size(), 1u);
+    EXPECT_EQ(a.mensajes[0].titulo, "TOME NOTA POR FAVOR");
+    EXPECT_NE(a.mensajes[0].texto.find("PFSerial, PFabrepuerto"), std::string::npos);
+    std::string buffer;
+    EXPECT_FALSE(s->llama("PFtotal", {}, buffer));
+}
+
+TEST(Familia, NombreDeLaBibliotecaSinDistinguirMayusculas) {
+    Carpeta c;
+    fs::copy_file(fs::path(TARVESK_BIN) / "PNPDLL.so", c.ruta / "pnpdll.SO");
+    Estado e = familia("1");
+    AvisosGrabados a;
+    auto s = vincula(e, a, c.ruta);
+    EXPECT_TRUE(a.mensajes.empty());
+    EXPECT_TRUE(s->vinculada("PFSerial"));
+}
+
+TEST(Familia, FamiliaDesconocidaNoVinculaNada) {
+    Estado e = familia("7");
+    AvisosGrabados a;
+    auto s = vincula(e, a, TARVESK_BIN);
+    std::vector<std::string> zfiscal(20);
+    EXPECT_FALSE(s->f_abrirpuerto());
+    EXPECT_FALSE(s->f_maquinafiscal(zfiscal));
+    EXPECT_EQ(zfiscal.size(), 20u);
+    EXPECT_TRUE(a.mensajes.empty());
+}
+
+}  // namespace
+}  // namespace tarvesk
