@@ -171,6 +171,7 @@ void imprimir_ticket::cierra() {
     if (!espera_otra) borra_documento();
     e_.c_arimprimir.clear();
     if (!espera_otra) registra();
+    e_.swimpreso = true;
 }
 
 void imprimir_ticket::borra_documento() {

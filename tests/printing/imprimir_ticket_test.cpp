@@ -165,6 +165,7 @@ TEST_F(Motor, InvoicePrintsLogsCopiesAndDeletes) {
     EXPECT_EQ(p.contadores, (Lineas{"00/00", "01/03", "01/03", "02/03", "03/03"}));
     EXPECT_FALSE(fs::exists(archivo));
     EXPECT_TRUE(e.c_arimprimir.empty());
+    EXPECT_TRUE(e.swimpreso);
     EXPECT_EQ(tabla("u_factura", "linea"), doc);
     EXPECT_EQ(tabla("u_devolucion", "linea"), Lineas{"<DEVOLUCION><RAZON VIEJA>"});
     EXPECT_EQ(tabla("rreporte", "linea"), doc);
