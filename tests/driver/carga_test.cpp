@@ -58,6 +58,8 @@ TEST(Simbolos, ExactamenteLos43Exportes) {
     for (const auto& lib : libs) {
         ASSERT_TRUE(std::filesystem::exists(lib)) << lib;
         EXPECT_EQ(simbolos(lib), esperados) << lib;
+        // The shipped builds carry no test clock.
+        EXPECT_EQ(salida_de("nm " + lib + " | grep -c sFijar_Reloj"), "0\n") << lib;
     }
 }
 

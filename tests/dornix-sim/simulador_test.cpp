@@ -1,0 +1,296 @@
+// The simulated printer on its own: framing, the printer's state and fiscal
+// memory, its journal and paper roll, and the timing of its faults.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "simulador.h"
+
+namespace {
+
+using namespace dornix;
+
+std::string trama(uint8_t seq, const std::string& carga) {
+    std::string t = std::string(1, STX) + char(seq) + carga + ETX;
+    return t + suma_trama(t);
+}
+
+Peticion peticion(const std::string& carga, uint8_t seq = 0x20) {
+    LectorTramas l;
+    std::optional<Peticion> p;
+    for (char c : trama(seq, carga)) p = l.agrega(c);
+    return *p;
+}
+
+class Sim : public ::testing::Test {
+  protected:
+    Sim() {
+        char plantilla[] = "/tmp/dn-sim-XXXXXX";
+        carpeta = mkdtemp(plantilla);
+    }
+    ~Sim() override { std::filesystem::remove_all(carpeta); }
+    Ajustes ajustes() const {
+        Ajustes a;
+        a.carpeta = carpeta;
+        a.reloj = [] { return std::time_t(1766400000); };  // 2025-12-22
+        return a;
+    }
+    // The answer as PFultimo shows it: from offset 4 to the ETX, FS as ",".
+    static std::string texto(const std::string& r) {
+        std::string s;
+        for (size_t i = 4; i < r.size() && r[i] != ETX; ++i) s += r[i] == FS ? ',' : r[i];
+        return s;
+    }
+    std::string orden(Impresora& imp, const std::string& carga) {
+        return texto(imp.atiende(peticion(carga)));
+    }
+    std::string lee(const char* nombre) const {
+        std::ifstream in(carpeta / nombre);
+        return {std::istreambuf_iterator<char>(in), {}};
+    }
+    std::filesystem::path carpeta;
+};
+
+TEST_F(Sim, LectorDeTramasSaltaRellenoYRuido) {
+    LectorTramas l;
+    std::vector<Peticion> vistas;
+    const std::string flujo = std::string(3, '\0') + "ruido" + trama(0x20, "H") +
+                              std::string(490, '\0') + trama(0x21, "J\x1CN") + "x";
+    for (char c : flujo)
+        if (auto p = l.agrega(c)) vistas.push_back(*p);
+    ASSERT_EQ(vistas.size(), 2u);
+    EXPECT_EQ(vistas[0].carga, "H");
+    EXPECT_EQ(vistas[0].secuencia, 0x20);
+    EXPECT_TRUE(vistas[0].suma_ok);
+    EXPECT_EQ(vistas[1].carga, "J\x1CN");
+    EXPECT_EQ(separa(vistas[1].carga).campos, std::vector<std::string>{"N"});
+    std::string mala = trama(0x22, "H");
+    mala.back() = mala.back() == '0' ? '1' : '0';
+    std::optional<Peticion> p;
+    for (char c : mala) p = l.agrega(c);
+    ASSERT_TRUE(p);
+    EXPECT_FALSE(p->suma_ok);
+}
+
+TEST_F(Sim, RespuestaEnLaDisposicionDeLaTrama) {
+    Impresora imp(ajustes());
+    const std::string r = imp.atiende(peticion("\x80", 0x33));
+    EXPECT_EQ(r[0], STX);
+    EXPECT_EQ(r[1], 0x33);
+    EXPECT_EQ(r.substr(4, 4), "0600");
+    EXPECT_EQ(r.substr(9, 4), "0000");
+    EXPECT_EQ(r.substr(14, 10), "DNX0000123");
+    EXPECT_EQ(r[r.size() - 5], ETX);
+    EXPECT_EQ(r.substr(r.size() - 4), suma_trama(r));
+    const std::string e = imp.atiende(peticion("I\x1Cx"));
+    EXPECT_EQ(e.substr(9, 4), "0008");
+    EXPECT_EQ(e.substr(14, 5), "ERROR");
+    EXPECT_EQ(e.substr(20, 2), "05");
+    EXPECT_EQ(texto(imp.atiende(peticion("\x7E"))), "0600,0002,ERROR,02") << "unknown code";
+    EXPECT_EQ(imp.atiende(peticion("\x80")).find(ETX), r.size() - 5);
+}
+
+TEST_F(Sim, ZAvanzaYQuedaEnLaMemoriaFiscalTrasReiniciar) {
+    {
+        Impresora imp(ajustes());
+        imp.jornada().ultima_factura = 17;
+        imp.jornada().facturas = 3;
+        EXPECT_EQ(orden(imp, "9\x1CZ\x1CS"), "0600,0000,0001,251222");
+        EXPECT_EQ(orden(imp, "9\x1CZ\x1CS"), "0600,0000,0002,251222");
+        EXPECT_EQ(imp.memoria()[0].facturas, 3);
+        EXPECT_EQ(imp.memoria()[1].facturas, 0) << "a Z starts a new day";
+        EXPECT_EQ(orden(imp, "9\x1CX\x1CN"), "0600,0000,0003,0,0") << "X does not close";
+        EXPECT_EQ(imp.ultima_z(), 2);
+    }
+    Impresora otra(ajustes());
+    EXPECT_EQ(otra.ultima_z(), 2);
+    ASSERT_EQ(otra.memoria().size(), 2u);
+    EXPECT_EQ(otra.memoria()[0].ultima_factura, 17);
+    std::vector<std::string> f;
+    std::istringstream in(orden(otra, "8\x1CN"));
+    for (std::string x; std::getline(in, x, ',');) f.push_back(x);
+    ASSERT_GE(f.size(), 11u);         // status words, then the data fields
+    EXPECT_EQ(f[2 + 4], "00000017");  // fifth data field: last invoice
+    EXPECT_EQ(f[2 + 6], "0002");      // seventh: last Z
+    EXPECT_EQ(orden(otra, "8\x1CI"), "0600,0004,ERROR,04");
+}
+
+TEST_F(Sim, ReimpresionesPorNumeroYPorFecha) {
+    Impresora imp(ajustes());
+    for (int i = 0; i < 3; ++i) orden(imp, "9\x1CZ\x1CS");
+    const size_t antes = lee("rollo.txt").size();
+    EXPECT_EQ(orden(imp,
+                    ";\x1C"
+                    "0002\x1C"
+                    "0003\x1C"
+                    "C"),
+              "0600,0000,2");
+    const std::string rollo = lee("rollo.txt").substr(antes);
+    EXPECT_NE(rollo.find("MEMORIA FISCAL POR NUMERO"), std::string::npos);
+    EXPECT_NE(rollo.find("Z No 0002"), std::string::npos);
+    EXPECT_NE(rollo.find("Z No 0003"), std::string::npos);
+    EXPECT_EQ(rollo.find("Z No 0001"), std::string::npos);
+    EXPECT_EQ(orden(imp,
+                    ":\x1C"
+                    "251201\x1C"
+                    "251231\x1C"
+                    "R"),
+              "0600,0000,3");
+    EXPECT_EQ(orden(imp,
+                    "=\x1C"
+                    "1\x1C"
+                    "1\x1C"
+                    "T"),
+              "0600,0000,1");
+    EXPECT_EQ(orden(imp,
+                    "<\x1C"
+                    "251222\x1C"
+                    "251222\x1C"
+                    "F"),
+              "0600,0000,3");
+    EXPECT_EQ(orden(imp,
+                    ";\x1C"
+                    "0009\x1C"
+                    "0010\x1C"
+                    "C"),
+              "0600,0004,ERROR,06");
+    EXPECT_EQ(orden(imp,
+                    ";\x1C"
+                    "0003\x1C"
+                    "0001\x1C"
+                    "C"),
+              "0600,0004,ERROR,04");
+    EXPECT_EQ(orden(imp,
+                    ":\x1C"
+                    "2512\x1C"
+                    "251231\x1C"
+                    "R"),
+              "0600,0004,ERROR,04");
+    EXPECT_EQ(orden(imp,
+                    ";\x1C"
+                    "0001\x1C"
+                    "0001\x1C"
+                    "T"),
+              "0600,0004,ERROR,04");
+}
+
+TEST_F(Sim, RelojYDocumentoNoFiscal) {
+    Impresora imp(ajustes());
+    EXPECT_EQ(orden(imp,
+                    "X\x1C"
+                    "261103\x1C"
+                    "0915"),
+              "0600,0000");
+    EXPECT_EQ(orden(imp, "Y").substr(0, 21), "0600,0000,261103,0915");
+    orden(imp, "9\x1CZ\x1CS");
+    EXPECT_EQ(orden(imp,
+                    "X\x1C"
+                    "261102\x1C"
+                    "0915"),
+              "0600,0008,ERROR,05")
+        << "before the last Z";
+    EXPECT_EQ(orden(imp,
+                    "X\x1C"
+                    "261332\x1C"
+                    "0915"),
+              "0600,0004,ERROR,04");
+    EXPECT_EQ(orden(imp, "H"), "0601,0000");
+    EXPECT_EQ(orden(imp,
+                    "X\x1C"
+                    "261104\x1C"
+                    "0915"),
+              "0601,0008,ERROR,05")
+        << "document open";
+    EXPECT_EQ(orden(imp,
+                    "I\x1C"
+                    "\xF1"
+                    "and_"),
+              "0601,0000");
+    EXPECT_EQ(orden(imp, "J\x1CN"), "0600,0000");
+    EXPECT_EQ(orden(imp, "J\x1CN"), "0600,0008,ERROR,05");
+    EXPECT_EQ(orden(imp, "K"), "0600,0000");
+    EXPECT_EQ(imp.jornada().no_fiscales, 1);
+    const std::string rollo = lee("rollo.txt");
+    EXPECT_NE(rollo.find("DOCUMENTO NO FISCAL No 00000001\n\xC3\xB1"
+                         "and_\nNO FISCAL\n"),
+              std::string::npos)
+        << rollo;
+}
+
+TEST_F(Sim, DiarioEsJSONPorLineas) {
+    Simulador sim(ajustes());
+    sim.responde(peticion("\x80"), 500);
+    sim.falla_siguiente(*lee_falla("ocupada:1500"));
+    sim.responde(peticion("H"), 500);
+    std::string mala = trama(0x24, "J\x1CN");
+    mala.back() = 'Z';
+    LectorTramas l;
+    std::optional<Peticion> p;
+    for (char c : mala) p = l.agrega(c);
+    EXPECT_TRUE(sim.responde(*p, 500).empty()) << "a corrupt frame gets no answer";
+    // An independent reader: every line must be a JSON object.
+    const std::string orden =
+        "/usr/bin/python3 -c \"import json,sys\n"
+        "for l in open(sys.argv[1]):\n"
+        " d=json.loads(l); print(d['codigo'], d['suma_ok'], d['respuesta'], "
+        "d['falla'])\" " +
+        (carpeta / "diario.jsonl").string();
+    std::string salida;
+    FILE* f = popen(orden.c_str(), "r");
+    char b[512];
+    while (fgets(b, sizeof b, f)) salida += b;
+    EXPECT_EQ(pclose(f), 0);
+    EXPECT_EQ(salida,
+              "80 True 0600,0000,DNX0000123,J-31234567-8 None\n"
+              "48 True 0601,0000 ocupada:1500\n"
+              "4A False None suma incorrecta\n");
+}
+
+TEST_F(Sim, TiemposDeLasFallas) {
+    Simulador sim(ajustes());
+    const std::string limpia = sim.responde(peticion("\x80"), 500)[0].bytes;
+    auto une = [](const std::vector<Trozo>& t) {
+        std::string s;
+        for (const auto& x : t) s += x.bytes;
+        return s;
+    };
+    auto con = [&](const char* falla) {
+        sim.falla_siguiente(*lee_falla(falla));
+        return sim.responde(peticion("\x80"), 500);
+    };
+    const auto ocupada = con("ocupada:1200");
+    ASSERT_EQ(ocupada.size(), 4u);
+    EXPECT_EQ(ocupada[2].en_us, 1'000'000);
+    EXPECT_EQ(ocupada[2].bytes, std::string(1, DC2));
+    EXPECT_EQ(ocupada[3].en_us, 1'200'000);
+    const auto partida = con("partida:3:250");
+    ASSERT_EQ(partida.size(), 3u);
+    EXPECT_EQ(partida[2].en_us, 500'000);
+    EXPECT_EQ(une(partida), limpia);
+    EXPECT_EQ(une(con("basura")), "#?" + limpia);
+    EXPECT_EQ(une(con("primero_ff")), "\xFF" + limpia);
+    EXPECT_EQ(une(con("sin_etx")), limpia.substr(0, limpia.size() - 5));
+    const auto tarde = con("suma_tarde:400");
+    ASSERT_EQ(tarde.size(), 2u);
+    EXPECT_EQ(tarde[1].bytes, limpia.substr(limpia.size() - 4));
+    EXPECT_EQ(tarde[1].en_us, 400'000);
+    EXPECT_TRUE(con("sin_respuesta").empty());
+    EXPECT_EQ(texto(une(con("error:07:8000"))), "0600,8000,ERROR,07");
+    EXPECT_FALSE(lee_falla("desconocida"));
+}
+
+TEST_F(Sim, RitmoDe9600Baudios) {
+    Simulador sim(ajustes(), 9600);
+    const auto t = sim.responde(peticion("\x80"), 500);
+    const int64_t byte = 10'000'000 / 9600;
+    ASSERT_FALSE(t.empty());
+    EXPECT_EQ(t.front().en_us, 501 * byte) << "after the 500-byte request, one byte's time";
+    EXPECT_EQ(t.back().en_us, int64_t(500 + t.size()) * byte);
+    for (const auto& x : t) EXPECT_EQ(x.bytes.size(), 1u);
+}
+
+}  // namespace
