@@ -9,8 +9,9 @@
 
 namespace tarvesk::ui {
 
-Dialogo::Dialogo(const QString& titulo, QWidget* padre) : QDialog(padre) {
-    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+Dialogo::Dialogo(const QString& titulo, QWidget* padre, Barra entrada) : QDialog(padre) {
+    setWindowFlags((entrada == Barra::sin_entrada ? Qt::Tool : Qt::Dialog) |
+                   Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     setModal(true);
     setStyleSheet(estilo_kit());
     setWindowTitle(titulo);

@@ -13,7 +13,9 @@ namespace tarvesk::ui {
 class Dialogo : public QDialog {
     Q_OBJECT
   public:
-    Dialogo(const QString& titulo, QWidget* padre = nullptr);
+    // Small dialogs (messages, the exit dialog) have no taskbar entry.
+    enum class Barra { con_entrada, sin_entrada };
+    Dialogo(const QString& titulo, QWidget* padre = nullptr, Barra barra = Barra::con_entrada);
 
     titulo_ventana* barra() const { return barra_; }
     // Where the window puts its controls, below the title bar.

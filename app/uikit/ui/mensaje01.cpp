@@ -11,7 +11,7 @@
 namespace tarvesk::ui {
 
 mensaje01::mensaje01(Kit& kit, const std::string& texto, QWidget* padre)
-    : Dialogo(QStringLiteral("Aviso del Sistema - Leer atentamente"), padre) {
+    : Dialogo(QStringLiteral("Aviso del Sistema - Leer atentamente"), padre, Barra::sin_entrada) {
     setObjectName("mensaje01");
     auto* capas = new QVBoxLayout(cuerpo());
     capas->setContentsMargins(18, 16, 18, 14);

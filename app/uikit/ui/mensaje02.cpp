@@ -37,7 +37,7 @@ QString busca_audio(const Estado& e, const std::string& nombre) {
 
 DialogoMensaje::DialogoMensaje(Kit& kit, const MensajeEtiquetado& m, double segundos, bool amplio,
                                QWidget* padre)
-    : Dialogo(qs(m.titulo), padre),
+    : Dialogo(qs(m.titulo), padre, Barra::sin_entrada),
       kit_(kit),
       amplio_(amplio),
       entrada_(

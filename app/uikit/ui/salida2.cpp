@@ -93,7 +93,7 @@ void Interruptor::paintEvent(QPaintEvent*) {
 }
 
 salida2::salida2(Kit& kit, QWidget* padre)
-    : Dialogo(QStringLiteral("Salida del Sistema"), padre),
+    : Dialogo(QStringLiteral("Salida del Sistema"), padre, Barra::sin_entrada),
       kit_(kit),
       crece_(
           kit.reloj, 10ms, [this] { paso_boton(); }, this) {

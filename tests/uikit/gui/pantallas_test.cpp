@@ -57,7 +57,8 @@ TEST(Pantallas, Mensajes) {
         guarda(w, "mensaje02_titulo");
     });
     f_mmm(b.kit,
-          "<TITULO Reporte Z pendiente><MENSAJE Debe imprimir el Reporte Z del d\xED" "a anterior "
+          "<TITULO Reporte Z pendiente><MENSAJE Debe imprimir el Reporte Z del d\xED"
+          "a anterior "
           "antes de facturar.><AUDIO aviso.wav>");
     dentro([&](QWidget* w) {
         avanza(b.reloj, 1s);
@@ -68,12 +69,14 @@ TEST(Pantallas, Mensajes) {
         "monitor fiscal.\r\rIncluye mejoras en la lectura de los reportes Z, en la exportaci\xF3n "
         "a hoja de c\xE1lculo y en la verificaci\xF3n de la conexi\xF3n con la impresora por red."
         "\r\rAntes de instalarla, cierre el programa de facturaci\xF3n en todas las estaciones, "
-        "imprima el Reporte Z del d\xED" "a y guarde una copia de la carpeta de datos.>";
+        "imprima el Reporte Z del d\xED"
+        "a y guarde una copia de la carpeta de datos.>";
     f_mmm(b.kit, largo);
     dentro([&](QWidget* w) { guarda(w, "mensaje01"); });
     mensaje01(b.kit,
               "Guarde o copie en lugar seguro la informaci\xF3n de el Sistema y de la Impresora.\r"
-              "Solo ingrese si tiene el conocimiento o la asesor\xED" "a respectiva para cambiar "
+              "Solo ingrese si tiene el conocimiento o la asesor\xED"
+              "a respectiva para cambiar "
               "los datos de configuraci\xF3n.");
 }
 
