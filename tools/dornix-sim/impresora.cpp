@@ -100,6 +100,7 @@ Impresora::Impresora(Ajustes ajustes) : ajustes_(std::move(ajustes)) {
     }
     registra_reportes(*this);
     registra_no_fiscal(*this);
+    registra_documentos(*this);
 }
 
 void Impresora::carga_memoria() {
@@ -210,7 +211,11 @@ void Impresora::anota(const Peticion& p, const std::string& respuesta, const std
       << ",\"hora\":" << json(strftime_local(ahora(), "%Y-%m-%dT%H:%M:%S"))
       << ",\"secuencia\":" << int(p.secuencia) << ",\"codigo\":\"" << hex2(o.codigo)
       << "\",\"campos\":[";
-    for (size_t i = 0; i < o.campos.size(); ++i) l << (i ? "," : "") << json(o.campos[i]);
+    const auto oculto = ocultos_.find(o.codigo);
+    for (size_t i = 0; i < o.campos.size(); ++i) {
+        const bool secreto = oculto != ocultos_.end() && oculto->second == i;
+        l << (i ? "," : "") << (secreto ? json("********") : json(o.campos[i]));
+    }
     l << "],\"suma_ok\":" << (p.suma_ok ? "true" : "false") << ",\"respuesta\":";
     if (respuesta.empty()) {
         l << "null";

@@ -85,6 +85,8 @@ class Impresora {
     std::string rechaza(const Peticion& p, Falta f, const std::string& falla);
 
     void registra(unsigned char codigo, Manejador m) { manejadores_[codigo] = std::move(m); }
+    // A field of that command that the journal shows masked (a secret).
+    void oculta(unsigned char codigo, size_t campo) { ocultos_[codigo] = campo; }
 
     Respuesta ok(std::vector<std::string> campos = {}) const;
     Respuesta error(Falta f) const;
@@ -114,6 +116,7 @@ class Impresora {
     Jornada jornada_;
     std::vector<RegistroZ> memoria_;
     std::map<unsigned char, Manejador> manejadores_;
+    std::map<unsigned char, size_t> ocultos_;
     std::time_t desfase_ = 0;
     long peticiones_ = 0;
 };
@@ -121,6 +124,8 @@ class Impresora {
 // Handlers of the status, report and device commands and the non-fiscal document.
 void registra_reportes(Impresora& imp);
 void registra_no_fiscal(Impresora& imp);
+// Handlers of the fiscal documents and of the printer's settings.
+void registra_documentos(Impresora& imp);
 
 // Fiscal memory lines: one RegistroZ per line.
 std::string linea_memoria(const RegistroZ& z);
