@@ -34,9 +34,8 @@ std::optional<std::string> revisa_reimpresion(const PedidoReimpresion& p) {
 
 std::string linea_reimpresion(const PedidoReimpresion& p, Familia familia) {
     bool detallado = p.tipo == TipoReporte::detallado;
-    std::string desde, hasta, tipo;
-    if (familia == Familia::factory) tipo = detallado ? "A" : "S";
-    else tipo = detallado ? "D" : "M";
+    std::string desde, hasta;
+    const char* tipo = familia == Familia::factory ? (detallado ? "A" : "S") : (detallado ? "D" : "M");
     if (p.por_numero) {
         int ancho = familia == Familia::pnp ? 4 : 6;
         desde = ceros(p.desde, ancho);

@@ -106,7 +106,7 @@ ResultadoZ ObtencionZ::procesa(const RangoZ& rango, Familia familia, const std::
     }
 
     auto hora = dbf::fecha_hora_local(reloj_.ahora());
-    r.instantanea = "r" + std::to_string(hora.hora * 3600 + hora.minuto * 60 + hora.segundo);
+    r.instantanea = std::string("r").append(std::to_string(hora.hora * 3600 + hora.minuto * 60 + hora.segundo));
     tablas_.copia("zetas", r.instantanea);
     if (r.leidos.empty()) {
         aviso(msg_sin_datos);

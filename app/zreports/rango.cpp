@@ -35,6 +35,8 @@ std::string nombre_exportacion(std::string_view maquina, const RangoZ& r) {
     return n;
 }
 
-std::string archivo_respuesta(int numero) { return "z" + ceros(numero, 4) + ".txt"; }
+std::string archivo_respuesta(int numero) {
+    return std::string("z").append(ceros(numero, 4)).append(".txt");
+}
 
 }  // namespace tarvesk

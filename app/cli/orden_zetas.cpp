@@ -1,0 +1,140 @@
+// tarvesk-cli zetas DESDE HASTA: the Z records of a range read out of the
+// configured printer, exported as a table and an XLS workbook, and listed.
+#include <charconv>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "comun/avisos.h"
+#include "comun/reloj.h"
+#include "comun/texto.h"
+#include "data/tablas.h"
+#include "ordenes.h"
+#include "printing/familia.h"
+#include "printing/imprimir_ticket.h"
+#include "startup/inicio.h"
+#include "zreports/impresora.h"
+#include "zreports/obtencion.h"
+
+namespace tarvesk::cli {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+void dice(const char* prefijo, const std::string& cp1252) {
+    std::fprintf(stderr, "%s%s\n", prefijo, utf8_de_1252(cp1252).c_str());
+}
+
+// Messages go to the terminal; a question (the table-lock retry) is answered No.
+struct AvisosTerminal : Avisos {
+    void aviso(const std::string& titulo, const std::string& texto, Icono) override {
+        dice("", titulo + ": " + texto);
+    }
+    bool pregunta(const std::string& titulo, const std::string& texto) override {
+        dice("", titulo + ": " + texto + " (no)");
+        return false;
+    }
+    void estado(const std::string& texto) override { dice("  ", texto); }
+};
+
+struct PantallaTerminal : Pantalla {
+    void titulo(const std::string&) override {}
+    void estado(const std::string& t) override { dice("  ", t); }
+    void contador(const std::string&) override {}
+    void ayuda(const std::string&) override {}
+    void tira(const Tira&) override {}
+    void anota(const std::string& t) override { dice("  ", t); }
+};
+
+bool numero(const std::string& s, int& n) {
+    auto r = std::from_chars(s.data(), s.data() + s.size(), n);
+    return r.ec == std::errc{} && r.ptr == s.data() + s.size() && n >= 1 && n <= 4000;
+}
+
+int uso() {
+    std::fprintf(stderr, "Uso: tarvesk-cli zetas DESDE HASTA [--destino DIR] [--carpeta DIR]\n");
+    return 2;
+}
+
+void muestra(const ResultadoZ& r, int desde) {
+    std::printf("%-4s  %-10s  %-10s  %-10s  %14s  %14s  %14s\n", "Z", "Fecha", "Desde", "Hasta",
+                "Exento", "Base A", "IVA A");
+    for (const auto& z : r.leidos) {
+        if (z.zeta < ceros(desde, 4)) continue;
+        std::string fecha = z.fecha.vacia() ? ""
+                                            : ceros(z.fecha.dia, 2) + "/" + ceros(z.fecha.mes, 2) +
+                                                  "/" + ceros(z.fecha.anio, 4);
+        std::printf("%-4s  %-10s  %-10s  %-10s  %14s  %14s  %14s\n", z.zeta.c_str(), fecha.c_str(),
+                    utf8_de_1252(recorta(z.desde)).c_str(), utf8_de_1252(recorta(z.hasta)).c_str(),
+                    con_decimales(z.montos[0], 2).c_str(), con_decimales(z.montos[2], 2).c_str(),
+                    con_decimales(z.montos[3], 2).c_str());
+    }
+}
+
+int zetas(const std::vector<std::string>& args) {
+    std::vector<std::string> rango;
+    std::string destino, carpeta = ".";
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if ((args[i] == "--destino" || args[i] == "--carpeta") && i + 1 < args.size()) {
+            std::string& opcion = args[i] == "--destino" ? destino : carpeta;
+            opcion = args[++i];
+        } else {
+            rango.push_back(args[i]);
+        }
+    }
+    RangoZ r;
+    if (rango.size() != 2 || !numero(rango[0], r.desde) || !numero(rango[1], r.hasta)) return uso();
+
+    Estado e;
+    AvisosTerminal avisos;
+    RelojSistema reloj;
+    carpetas_de(e, fs::absolute(carpeta));
+    Tablas t(e, avisos, reloj);
+    Inicio(e, t);
+    Familia familia = familia_de(e.c_modelo);
+
+    auto sesion = vincula(e, avisos);
+    LecturaImpresora l;
+    l.identidad = sesion->f_maquinafiscal(l.zfiscal);
+    l.datos = sesion->f_datosfiscales(l.zdatosf);
+    l.est_001 = lee_estatus(e, archivo_identidad).value_or("");
+    AperturaZ a = apertura_obtener_z(l, familia, e.c_num_rif);
+    dice("", "Equipo Fiscal: " + a.panel.registro + "  \xdaltima Zeta: " + a.panel.ultima_zeta +
+                 "  \xdaltima Factura: " + a.panel.ultima_factura);
+    dice("", a.estado);
+    if (!a.puede_obtener) {
+        dice("tarvesk-cli: ", l.identidad ? "la impresora fiscal no pertenece a la empresa (RIF " +
+                                                e.c_num_rif + ")"
+                                          : "no se pudo leer la identidad de la impresora fiscal");
+        return 1;
+    }
+    // Beyond the last Z the printer holds nothing to read.
+    int ultima = ultima_z_de(a.panel.ultima_zeta);
+    if (r.desde > ultima || r.hasta > ultima) {
+        dice("tarvesk-cli: ", "la \xfaltima Z de la impresora es la " + std::to_string(ultima));
+        return 1;
+    }
+
+    ObtencionZ o(e, t, avisos, reloj);
+    o.abre_destino();
+    if (!destino.empty()) o.sale_destino(fs::absolute(destino).string());
+    if (!o.obtiene(r, familia)) return 1;
+    PantallaTerminal pantalla;
+    imprimir_ticket(e, t, *sesion, reloj, pantalla).imprime();
+    ResultadoZ res = o.procesa(r, familia, a.panel.registro);
+    t.cierra_todas();
+    if (!res.exportado) return 1;
+    muestra(res, r.desde);
+    std::printf("%s%s.dbf\n%s%s.xls\n", utf8_de_1252(o.destino()).c_str(), res.base.c_str(),
+                utf8_de_1252(o.destino()).c_str(), res.base.c_str());
+    return 0;
+}
+
+const Orden orden{"zetas", "DESDE HASTA [--destino DIR]",
+                  "lee las Z del rango de la impresora y las exporta (tabla y XLS)", &zetas};
+
+}  // namespace
+
+}  // namespace tarvesk::cli

@@ -1,0 +1,94 @@
+// tarvesk-cli zetas as a user runs it: a new installation, a PNP stand-in
+// printer holding seven Zs, a range read and exported.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "../fakes/impresora_falsa.h"
+#include "comun/avisos_grabados.h"
+#include "lectores.h"
+#include "printing/familia.h"
+#include "startup/inicio.h"
+
+using namespace tarvesk;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Salida {
+    int codigo;
+    std::string texto;
+};
+
+Salida corre(const std::string& orden) {
+    Salida s{-1, {}};
+    FILE* p = popen((orden + " 2>&1").c_str(), "r");
+    if (!p) return s;
+    char buf[4096];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) s.texto.append(buf, n);
+    int st = pclose(p);
+    s.codigo = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    return s;
+}
+
+}  // namespace
+
+TEST(OrdenZetas, LeeElRangoDeLaImpresoraYLoExporta) {
+    prueba::ImpresoraFalsa pnp(prueba::ImpresoraFalsa::pnp);
+    pnp.pon("registro", "EOA7001234");
+    pnp.pon("rif", "J-31234567-8");
+    pnp.pon("fecha", "240131");
+    fs::path dir = pnp.carpeta() / "tienda";
+    std::string cli = std::string(TARVESK_BIN) + "/tarvesk-cli";
+    ASSERT_EQ(corre(cli + " instalar '" + dir.string() + "'").codigo, 0);
+    fs::copy_file(fs::path(TARVESK_BIN) / "tramas" / "ztramapnp.dbf", dir / "ztramapnp.dbf");
+
+    {
+        Estado e;
+        AvisosGrabados a;
+        RelojFalso reloj;
+        carpetas_de(e, dir);
+        Tablas t(e, a, reloj);
+        ASSERT_TRUE(t.abrir("ximpresora"));
+        t.actual().primero();
+        ASSERT_TRUE(t.actual().reemplaza(
+            {{"modelo", "1"}, {"tipo", "1"}, {"puerto", "COM1"}, {"ntrama", "pnp"}}));
+        ASSERT_TRUE(t.abrir("xcontrol"));
+        t.actual().primero();
+        ASSERT_TRUE(t.actual().reemplaza("rif", "J-31234567-8"));
+        t.cierra_todas();
+
+        // Seven Z reports closed on the printer.
+        e.c_modelo = "1";
+        e.c_puerto = "COM1";
+        auto s = vincula(e, a, TARVESK_BIN);
+        ASSERT_TRUE(s->f_abrirpuerto());
+        for (int z = 1; z <= 7; ++z) {
+            pnp.pon("factura", std::to_string(z * 10));
+            std::string buffer;
+            ASSERT_TRUE(s->llama("PFrepz", {}, buffer));
+        }
+        s->f_cerrarpuerto();
+    }
+
+    auto bien = corre("cd '" + dir.string() + "' && " + cli + " zetas 5 7 --destino salida");
+    ASSERT_EQ(bien.codigo, 0) << bien.texto;
+    EXPECT_NE(bien.texto.find("0005  31/01/2024  00000041    00000050"), std::string::npos)
+        << bien.texto;
+    EXPECT_NE(bien.texto.find("0007  31/01/2024  00000061    00000070"), std::string::npos);
+    EXPECT_EQ(bien.texto.find("0004  31/01/2024"), std::string::npos);  // read, not exported
+    bool ok = false;
+    auto filas = prueba::lee_con_python("lee_dbf.py", dir / "salida" / "Z_EOA7001234_0005_0007.dbf",
+                                        ok);
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(filas.size(), 4u);
+    EXPECT_TRUE(fs::exists(dir / "salida" / "Z_EOA7001234_0005_0007.xls"));
+
+    auto lejos = corre("cd '" + dir.string() + "' && " + cli + " zetas 5 9");
+    EXPECT_EQ(lejos.codigo, 1);
+    EXPECT_NE(lejos.texto.find("la \xc3\xbaltima Z de la impresora es la 7"), std::string::npos)
+        << lejos.texto;
+    EXPECT_EQ(corre(cli + " zetas 5").codigo, 2);
+}
