@@ -298,6 +298,27 @@ TEST_F(Fixture, DBaseIIIDeOtroEscritorSeLeeYSeAmplia) {
               "('C003', 5, '2000-02-29', False)]\n");
 }
 
+TEST_F(Fixture, FoxPro2DeOtroEscritorSeLeeYEscribeSusMemos) {
+    copia("fp");
+    std::string error;
+    auto t = Tabla::abre(c / "fp.dbf", Apertura::compartida, error);
+    ASSERT_TRUE(t) << error;
+    EXPECT_EQ(t->tipo_archivo(), 0xF5);
+    EXPECT_EQ(t->memo("nota"), "memo de foxpro");
+    EXPECT_EQ(t->fecha("dia"), (Fecha{2001, 2, 3}));
+    ASSERT_TRUE(t->siguiente());
+    EXPECT_EQ(t->memo("nota"), "");
+    ASSERT_TRUE(t->reemplaza("nota", "nuevo memo"));
+    ASSERT_TRUE(t->agrega({{"nombre", "tres"}, {"monto", 3.0}}));
+    t.reset();
+    std::string salida = python(
+        "import dbf\n"
+        "t = dbf.Table(\"" + (c / "fp.dbf").string() + "\"); t.open()\n"
+        "print([(r.nombre.strip(), r.monto, r.nota.strip()) for r in t])\n");
+    EXPECT_EQ(salida,
+              "[('uno', 1.5, 'memo de foxpro'), ('dos', 2.25, 'nuevo memo'), ('tres', 3.0, '')]\n");
+}
+
 // Damaged files: each is refused with its reason and left as it was.
 TEST(Dbf, ArchivosDanadosSeRechazanSinTocarlos) {
     Carpeta c;
