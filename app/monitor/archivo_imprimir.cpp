@@ -1,0 +1,107 @@
+#include "monitor/archivo_imprimir.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+
+#include "comun/texto.h"
+
+namespace tarvesk {
+
+namespace fs = std::filesystem;
+
+Patron patron_de(const Estado& e) {
+    std::string p = recorta(e.c_archifis);
+    if (!e.c_colai) std::erase_if(p, [](char c) { return c == '*' || c == '?'; });
+    for (auto& c : p)
+        if (c == '\\') c = '/';
+    auto barra = p.rfind('/');
+    Patron r;
+    r.nombre = barra == std::string::npos ? p : p.substr(barra + 1);
+    fs::path carpeta = barra == std::string::npos ? "" : p.substr(0, barra + 1);
+    fs::path trabajo = e.zubica.empty() ? fs::path(".") : fs::path(e.zubica);
+    r.carpeta = carpeta.is_absolute() ? carpeta : trabajo / carpeta;
+    return r;
+}
+
+namespace {
+
+char mayuscula(char c) {
+    return mayusculas(std::string_view(&c, 1))[0];
+}
+
+}  // namespace
+
+bool coincide(std::string_view nombre, std::string_view patron) {
+    // Greedy matching with one backtrack point: the last "*" seen.
+    std::size_t n = 0, p = 0, estrella = std::string_view::npos, desde = 0;
+    while (n < nombre.size()) {
+        if (p < patron.size() &&
+            (patron[p] == '?' || mayuscula(patron[p]) == mayuscula(nombre[n]))) {
+            ++n;
+            ++p;
+        } else if (p < patron.size() && patron[p] == '*') {
+            estrella = p++;
+            desde = n;
+        } else if (estrella != std::string_view::npos) {
+            p = estrella + 1;
+            n = ++desde;
+        } else {
+            return false;
+        }
+    }
+    while (p < patron.size() && patron[p] == '*') ++p;
+    return p == patron.size();
+}
+
+std::vector<std::string> lista(const Patron& p) {
+    std::vector<std::string> r;
+    if (p.nombre.empty()) return r;
+    DIR* d = ::opendir(p.carpeta.c_str());
+    if (!d) return r;
+    int dfd = ::dirfd(d);
+    while (dirent* e = ::readdir(d)) {
+        if (e->d_name[0] == '.' || !coincide(e->d_name, p.nombre)) continue;
+        if (e->d_type != DT_REG) {
+            struct stat st;
+            if (e->d_type != DT_UNKNOWN && e->d_type != DT_LNK) continue;
+            if (::fstatat(dfd, e->d_name, &st, 0) != 0 || !S_ISREG(st.st_mode)) continue;
+        }
+        r.emplace_back(e->d_name);
+    }
+    ::closedir(d);
+    // A queue is served in name order, the order a Windows folder lists.
+    std::sort(r.begin(), r.end(), [](const std::string& a, const std::string& b) {
+        auto ma = mayusculas(a), mb = mayusculas(b);
+        return ma != mb ? ma < mb : a < b;
+    });
+    return r;
+}
+
+Escritura escritura_de(const fs::path& ruta) {
+    int fd = ::open(ruta.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return Escritura::ocupado;
+    Escritura r = Escritura::libre;
+    // A read lease is refused with EAGAIN while anyone holds the file open
+    // for writing; filesystems without leases (or files of other owners)
+    // refuse it otherwise, and then only the file's growth can tell.
+    if (::fcntl(fd, F_SETLEASE, F_RDLCK) == 0)
+        ::fcntl(fd, F_SETLEASE, F_UNLCK);
+    else
+        r = errno == EAGAIN ? Escritura::ocupado : Escritura::desconocido;
+    ::close(fd);
+    return r;
+}
+
+bool huella_de(const fs::path& ruta, Huella& h) {
+    struct stat st;
+    if (::stat(ruta.c_str(), &st) != 0) return false;
+    h.largo = static_cast<std::uintmax_t>(st.st_size);
+    h.cambio_ns = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec;
+    return true;
+}
+
+}  // namespace tarvesk

@@ -1,0 +1,116 @@
+#pragma once
+// The monitor loop: what one firing of the poll timer `espera_factura` does,
+// the file picker `archivo_imprimir`, the claim around each printing run and
+// what the next start does with a claim a run left behind.
+//
+//   Monitor m(estado, tablas, sesion, reloj, avisos, pantalla);
+//   for (auto& d : m.recupera()) ...          // tell the operator, once per start
+//   every intervalo_espera(estado) ms: m.tick(&ventana);
+#include <chrono>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "comun/avisos.h"
+#include "comun/estado.h"
+#include "comun/reloj.h"
+#include "data/tablas.h"
+#include "monitor/archivo_imprimir.h"
+#include "monitor/reclamo.h"
+#include "printing/imprimir_ticket.h"
+#include "printing/sesion.h"
+
+namespace tarvesk {
+
+// The main window as the tick sees it, for "Minimizar Automático".
+class Ventana {
+  public:
+    virtual ~Ventana() = default;
+    virtual bool minimizada() const = 0;
+    virtual void minimiza() = 0;
+};
+
+// The poll interval in milliseconds; 0 leaves the timer stopped.
+std::chrono::milliseconds intervalo_espera(const Estado& e);
+
+enum class Tic {
+    sin_identidad,  // m_f07
+    error_rif,      // m_f06
+    esperando,      // m_f05: nothing complete
+    impreso,        // a document went through the printing run
+    error_puerto,   // the connection did not open; the file waits
+    interrumpido,   // the printer stopped answering midway; the operator decides
+    sin_enviar,     // nothing sent (fiscal or the journal failed); the file waits
+};
+
+// A document a run left half-printed, waiting for the operator.
+struct Pendiente {
+    std::filesystem::path documento;
+    std::string desde;
+    std::string mensaje;  // what happened and what to do, for the operator
+};
+
+class Monitor {
+  public:
+    Monitor(Estado& e, Tablas& t, Sesion& s, Reloj& r, Avisos& a, Pantalla& p);
+
+    // One firing of the poll timer. `ventana` may be null (no window).
+    Tic tick(Ventana* ventana = nullptr);
+    // The first complete, unclaimed file of the pattern, now claimed by this
+    // station; "" when none. Rejections go to the status line as it goes.
+    std::string archivo_imprimir();
+
+    // At start: claims this station left behind. Those taken before anything
+    // was sent are released, those whose rows were all sent are finished
+    // (file removed, lines logged once); the ones interrupted midway stay,
+    // are told to the operator and returned.
+    std::vector<Pendiente> recupera();
+    // The interrupted documents of this station now waiting.
+    std::vector<Pendiente> pendientes();
+    // The operator's decisions on an interrupted document, by file name:
+    // print it again at the next tick, or move it to "apartados/" unprinted.
+    bool reimprime(const std::string& nombre, std::string& error);
+    bool aparta(const std::string& nombre, std::string& error);
+
+    // Who claims: host name and working folder.
+    const std::string& estacion() const { return estacion_; }
+    // The last status text shown.
+    const std::string& ultimo_estado() const { return ultimo_estado_; }
+
+  private:
+    struct Tomado {
+        Reclamo reclamo;
+        std::string texto;
+    };
+    std::optional<std::string> candidato(const std::filesystem::path& ruta);
+    bool tomar(const std::filesystem::path& ruta);
+    Tic imprime_tomado();
+    void muestra(const std::string& texto);
+    std::string cuando();
+    Pendiente pendiente(const std::filesystem::path& documento, const Diario& d);
+    void termina(const std::filesystem::path& documento, const Diario& d);
+    void descarta_incompleto(const std::filesystem::path& reclamo);
+    std::optional<std::filesystem::path> reclamo_propio(const std::string& nombre,
+                                                        std::string& error);
+
+    Estado& e_;
+    Tablas& t_;
+    Sesion& s_;
+    Reloj& r_;
+    Avisos& a_;
+    Pantalla& p_;
+    std::string estacion_;
+    std::string ultimo_estado_;
+    std::optional<Tomado> tomado_;
+    // Where leases cannot tell, a file counts as closed once it stays the
+    // same from one tick to the next.
+    std::map<std::string, Huella> huellas_;
+};
+
+// The message for a document interrupted at `desde`, and why.
+std::string mensaje_interrumpido(const std::string& archivo, const std::string& desde,
+                                 const std::string& causa);
+
+}  // namespace tarvesk

@@ -1,0 +1,75 @@
+#pragma once
+// The claim on a document file while it prints. Beside the file, a hidden
+// journal ".NAME.tarvesk" is created with O_EXCL, so of several stations
+// watching one folder exactly one holds it; the file itself keeps its name
+// and place, so a billing program waiting for it to disappear sees it go
+// only once printed. The journal keeps the document's text and the stages
+// of its printing, each written to disk before the step it announces:
+//
+//   reclamado   taken, nothing sent yet: safe to release and print again
+//   enviando    the first row is about to reach the printer
+//   interrumpido  the run stopped midway; only the operator may resend
+//   impreso     every row was sent; the file and the log are next
+#include <chrono>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tarvesk {
+
+enum class Etapa { reclamado, enviando, interrumpido, impreso };
+const char* nombre_etapa(Etapa e);
+
+// What a journal says.
+struct Diario {
+    std::string estacion;  // who claimed: host and working folder
+    long pid = 0;
+    std::string archivo;  // the document's name in its folder
+    std::string texto;    // the document as it was claimed
+    Etapa etapa = Etapa::reclamado;
+    std::string desde;  // when the last stage was written, "YYYY-MM-DD HH:MM:SS"
+};
+
+// The journal of a document file, and back.
+std::filesystem::path reclamo_de(const std::filesystem::path& documento);
+bool es_reclamo(const std::string& nombre);
+std::filesystem::path documento_de(const std::filesystem::path& reclamo);
+
+// Reads a journal; nullopt when it is missing or not one of ours.
+std::optional<Diario> lee_reclamo(const std::filesystem::path& reclamo);
+// The journals in a folder.
+std::vector<std::filesystem::path> reclamos_en(const std::filesystem::path& carpeta);
+
+class Reclamo {
+  public:
+    // Claims `documento`; nullopt when another holds it (or the journal
+    // cannot be created, with the reason in `error`). The claim is complete
+    // once its text is written: a journal without it, left by a crash, is
+    // stale after `vencimiento_incompleto`.
+    static std::optional<Reclamo> toma(const std::filesystem::path& documento,
+                                       const std::string& estacion, std::string& error);
+    // The text the claim prints, read after the claim was taken.
+    bool escribe_texto(const std::string& texto, const std::string& cuando);
+    // The journal of an earlier claim, to carry on with it.
+    static Reclamo de(const std::filesystem::path& documento) { return Reclamo(documento); }
+
+    // Appends a stage and waits for it to reach the disk.
+    bool marca(Etapa etapa, const std::string& cuando);
+    // Removes the journal: the file is free for anyone.
+    bool suelta();
+
+    const std::filesystem::path& documento() const { return doc_; }
+    std::filesystem::path ruta() const { return reclamo_de(doc_); }
+
+  private:
+    explicit Reclamo(std::filesystem::path doc) : doc_(std::move(doc)) {}
+    std::filesystem::path doc_;
+};
+
+inline constexpr auto vencimiento_incompleto = std::chrono::minutes(2);
+
+// Makes a folder entry's creation or removal durable.
+void sincroniza_carpeta(const std::filesystem::path& carpeta);
+
+}  // namespace tarvesk

@@ -1,0 +1,457 @@
+#include "monitor/espera_factura.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+
+#include "comun/avisos_grabados.h"
+#include "comun/texto.h"
+#include "data/esquemas.h"
+#include "printing/sesion_texto.h"
+
+namespace tarvesk {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using Lineas = std::vector<std::string>;
+
+const std::string factura =
+    "<FACTURA><RAZON ANA><RIF V-1>\r\n"
+    "<RENGLON><DESCRIPCION PAN><CANTIDAD 2><MONTO 1.50>\r\n<FIN>\r\n";
+
+// Records the rows sent; `al_llamar` runs at each, to look at the disk then.
+struct SesionGrabada : Sesion {
+    bool abre = true;
+    Lineas llamadas;
+    std::function<void(const std::string&)> al_llamar;
+    bool f_abrirpuerto() override { return abre; }
+    void f_cerrarpuerto() override {}
+    bool llama(const std::string& op, const Lineas& args, std::string&) override {
+        llamadas.push_back(op + (args.empty() ? "" : "(" + args[0] + ")"));
+        if (al_llamar) al_llamar(op);
+        return true;
+    }
+    std::string ultimo() override { return ""; }
+};
+
+struct PantallaMuda : Pantalla {
+    Lineas notas;
+    void titulo(const std::string&) override {}
+    void estado(const std::string&) override {}
+    void contador(const std::string&) override {}
+    void ayuda(const std::string&) override {}
+    void tira(const Tira&) override {}
+    void anota(const std::string& t) override { notas.push_back(t); }
+};
+
+struct VentanaFalsa : Ventana {
+    bool min = false;
+    int veces = 0;
+    bool minimizada() const override { return min; }
+    void minimiza() override {
+        min = true;
+        ++veces;
+    }
+};
+
+class Vigilancia : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        raiz = fs::temp_directory_path() /
+               ("tarvesk-monitor-" + std::to_string(::getpid()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(raiz);
+        fs::create_directories(raiz / "entrada");
+        std::string error;
+        ASSERT_TRUE(crea_origen(raiz / "origen", error)) << error;
+        e.zubica = e.c_carpeta = raiz.string() + "/";
+        e.zudat = raiz.string() + "/datos/";
+        e.c_modelo = "1";
+        e.c_num_rif = "123456789";
+        e.c_archifis = "entrada\\*.txt";
+        e.c_colai = true;
+        ASSERT_TRUE(t.crea("fiscal", campos_de("fiscal")));
+        identidad("OK,0600,0000,ZZP0001234,J-12345678-9");
+    }
+    void TearDown() override {
+        t.cierra_todas();
+        fs::remove_all(raiz);
+    }
+    void identidad(const std::string& texto) {
+        std::ofstream(raiz / "est_001.txt", std::ios::binary) << texto;
+    }
+    fs::path escribe(const std::string& nombre, const std::string& texto) {
+        fs::path p = raiz / "entrada" / nombre;
+        std::ofstream(p, std::ios::binary) << texto;
+        return p;
+    }
+    Lineas tabla(const char* nombre) {
+        Lineas r;
+        EXPECT_TRUE(t.abrir(nombre));
+        t.actual().recorre([&](dbf::Tabla& x) {
+            r.push_back(recorta_der(x.texto("linea")));
+            return true;
+        });
+        return r;
+    }
+    Monitor& m() {
+        if (!monitor) monitor = std::make_unique<Monitor>(e, t, s, reloj, avisos, p);
+        return *monitor;
+    }
+    // A journal this station left behind at `etapa`.
+    void deja_reclamo(const fs::path& doc, const std::string& texto, Etapa etapa,
+                      const std::string& estacion = "") {
+        std::string error;
+        auto r = Reclamo::toma(doc, estacion.empty() ? m().estacion() : estacion, error);
+        ASSERT_TRUE(r) << error;
+        ASSERT_TRUE(r->escribe_texto(texto, "2026-12-22 10:00:00"));
+        if (etapa != Etapa::reclamado) ASSERT_TRUE(r->marca(etapa, "2026-12-22 10:00:05"));
+    }
+
+    fs::path raiz;
+    Estado e;
+    AvisosGrabados avisos;
+    RelojFalso reloj;
+    Tablas t{e, avisos, reloj};
+    SesionGrabada s;
+    PantallaMuda p;
+    std::unique_ptr<Monitor> monitor;
+};
+
+TEST(Patron, QueueOffDropsWildcardsAndEitherSlashSeparates) {
+    Estado e;
+    e.zubica = "/trabajo/";
+    struct Caso {
+        const char* archifis;
+        bool cola;
+        const char* carpeta;
+        const char* nombre;
+    } casos[] = {
+        {"C:\\facturas\\fac*tu?ra.txt", false, "/trabajo/C:/facturas/", "factura.txt"},
+        {"/srv/cola/*.txt", true, "/srv/cola/", "*.txt"},
+        {"entrada/f??.txt", true, "/trabajo/entrada/", "f??.txt"},
+        {"  factura.txt ", false, "/trabajo/", "factura.txt"},
+    };
+    for (const auto& c : casos) {
+        e.c_archifis = c.archifis;
+        e.c_colai = c.cola;
+        Patron p = patron_de(e);
+        EXPECT_EQ(p.carpeta.lexically_normal(), fs::path(c.carpeta).lexically_normal())
+            << c.archifis;
+        EXPECT_EQ(p.nombre, c.nombre) << c.archifis;
+    }
+}
+
+TEST(Patron, WildcardsIgnoreCase) {
+    struct Caso {
+        const char* nombre;
+        const char* patron;
+        bool si;
+    } casos[] = {
+        {"FACTURA.TXT", "*.txt", true},
+        {"fac.txt.bak", "*.txt", false},
+        {"f01.txt", "f??.txt", true},
+        {"f1.txt", "f??.txt", false},
+        {"a.b.txt", "*.*", true},
+        {"factura.txt", "factura.txt", true},
+        {"\xD1"
+         "ame.txt",
+         "\xF1*", true},
+        {"x", "*", true},
+        {"abcabd", "*abd", true},
+        {"", "*", true},
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(coincide(c.nombre, c.patron), c.si) << c.nombre << " " << c.patron;
+}
+
+TEST_F(Vigilancia, IdentityAndRifGatePickup) {
+    escribe("a.txt", factura);
+    fs::remove(raiz / "est_001.txt");
+    EXPECT_EQ(m().tick(), Tic::sin_identidad);
+    EXPECT_EQ(avisos.estados.back(), m_f07);
+
+    identidad("OK,0600,0000,ZZP0001234,J-99999999-9");
+    EXPECT_EQ(m().tick(), Tic::error_rif);
+    EXPECT_EQ(avisos.estados.back(), m_f06);
+
+    e.c_num_rif.clear();
+    identidad("OK,0600,0000,ZZP0001234,J-12345678-9");
+    EXPECT_EQ(m().tick(), Tic::error_rif);
+    EXPECT_TRUE(s.llamadas.empty());
+
+    // Dashes on either side do not matter.
+    e.c_num_rif = "12345678-9";
+    identidad("OK,0600,0000,ZZP0001234,J123456789");
+    EXPECT_EQ(m().tick(), Tic::impreso);
+}
+
+TEST_F(Vigilancia, RejectionsShowTheirReasonAndEndWaiting) {
+    struct Caso {
+        const char* texto;
+        bool contribuye;
+        const char* razon;
+    } casos[] = {
+        {"", false, m_f03},
+        {"<FACTURA>\r\n<RENGLON>", false, m_f02},
+        {"<FACTURA>\r\n<FIN>\r\n", true, m_f02},  // a special taxpayer closes with <DIVISAS
+        {"<FACTURA>\r\n<DIVISAS 10>\r\n", false, m_f02},
+    };
+    for (const auto& c : casos) {
+        fs::path f = escribe("a.txt", c.texto);
+        e.c_contribuye = c.contribuye;
+        avisos.estados.clear();
+        EXPECT_EQ(m().tick(), Tic::esperando) << c.texto;
+        EXPECT_EQ(avisos.estados, (Lineas{c.razon, m_f05})) << c.texto;
+        EXPECT_TRUE(fs::exists(f));
+    }
+    EXPECT_TRUE(s.llamadas.empty());
+}
+
+TEST_F(Vigilancia, MarkersOfEitherCaseComplete) {
+    escribe("a.txt", "<reporte-x>\r\n<fin>\r\n");
+    EXPECT_EQ(m().tick(), Tic::impreso);
+    e.c_contribuye = true;
+    escribe("b.txt", "<FACTURA><RAZON A>\r\n<divisas 5.00>\r\n");
+    EXPECT_EQ(m().tick(), Tic::impreso);
+    EXPECT_EQ(s.llamadas, (Lineas{"PFrepx", "PFabrefiscal(A)", "PFcomando(E|U|5.00)"}));
+}
+
+TEST_F(Vigilancia, QueueOffNamesOneFileFromAPatternWithBothWildcards) {
+    e.c_colai = false;
+    e.c_archifis = "entrada/fac*tura?.txt";
+    escribe("otra.txt", factura);
+    fs::path f = escribe("factura.txt", factura);
+    EXPECT_EQ(m().tick(), Tic::impreso);
+    EXPECT_FALSE(fs::exists(f));
+    EXPECT_TRUE(fs::exists(raiz / "entrada/otra.txt"));
+    EXPECT_EQ(m().tick(), Tic::esperando);
+}
+
+TEST_F(Vigilancia, TwoCompleteFilesPrintAtTwoTicksInNameOrder) {
+    escribe("b.txt", "<FACTURA><RAZON B>\r\n<FIN>\r\n");
+    escribe("A.txt", "<FACTURA><RAZON A>\r\n<FIN>\r\n");
+    fs::create_directories(raiz / "entrada/carpeta.txt");  // folders are not documents
+    escribe(".oculto.txt", factura);                       // neither are hidden files
+    EXPECT_EQ(m().tick(), Tic::impreso);
+    EXPECT_EQ(s.llamadas, (Lineas{"PFabrefiscal(A)", "PFtotal"}));
+    EXPECT_EQ(m().tick(), Tic::impreso);
+    EXPECT_EQ(s.llamadas, (Lineas{"PFabrefiscal(A)", "PFtotal", "PFabrefiscal(B)", "PFtotal"}));
+    EXPECT_EQ(m().tick(), Tic::esperando);
+    EXPECT_EQ(tabla("rreporte"),
+              (Lineas{"<FACTURA><RAZON A>", "<FIN>", "<FACTURA><RAZON B>", "<FIN>"}));
+}
+
+TEST_F(Vigilancia, FileHeldOpenForWritingByAnotherProcessIsLeftAlone) {
+    fs::path f = escribe("a.txt", factura);
+    int listo[2], fin[2];
+    ASSERT_EQ(::pipe(listo), 0);
+    ASSERT_EQ(::pipe(fin), 0);
+    pid_t hijo = ::fork();
+    if (hijo == 0) {
+        int fd = ::open(f.c_str(), O_WRONLY | O_APPEND);
+        char c = fd >= 0 ? 'y' : 'n';
+        (void)!::write(listo[1], &c, 1);
+        (void)!::read(fin[0], &c, 1);
+        ::_exit(0);
+    }
+    char c = 0;
+    ASSERT_EQ(::read(listo[0], &c, 1), 1);
+    ASSERT_EQ(c, 'y');
+    EXPECT_EQ(m().tick(), Tic::esperando);
+    EXPECT_EQ(avisos.estados, (Lineas{m_f04, m_f05}));
+    EXPECT_TRUE(s.llamadas.empty());
+    (void)!::write(fin[1], "x", 1);
+    ::waitpid(hijo, nullptr, 0);
+    EXPECT_EQ(m().tick(), Tic::impreso);
+    for (int fd : {listo[0], listo[1], fin[0], fin[1]}) ::close(fd);
+}
+
+TEST_F(Vigilancia, LongLinesAreCutTo200InFiscal) {
+    std::string larga = "<INFORMACION " + std::string(250, 'X') + ">";
+    escribe("a.txt", "<FACTURA><RAZON A>\r\n" + larga + "\r\n<FIN>\r\n");
+    EXPECT_EQ(m().tick(), Tic::impreso);
+    EXPECT_EQ(tabla("fiscal"), (Lineas{"<FACTURA><RAZON A>", larga.substr(0, 200), "<FIN>"}));
+}
+
+TEST_F(Vigilancia, MinimisesOnceWhenAsked) {
+    VentanaFalsa v;
+    e.c_minimiza = true;
+    v.min = true;  // already minimised: nothing until the user restores it
+    m().tick(&v);
+    EXPECT_EQ(v.veces, 0);
+    v.min = false;
+    m().tick(&v);
+    m().tick(&v);
+    EXPECT_EQ(v.veces, 1);
+    EXPECT_FALSE(e.c_minimiza);
+}
+
+TEST_F(Vigilancia, IntervalFollowsTheCheckAndTheSetting) {
+    e.c_tiempo = 3;
+    EXPECT_EQ(intervalo_espera(e), 0ms);
+    e.swactivar = true;
+    EXPECT_EQ(intervalo_espera(e), 3000ms);
+    e.c_tiempo = 0;
+    EXPECT_EQ(intervalo_espera(e), 0ms);
+}
+
+TEST_F(Vigilancia, JournalSaysSendingBeforeTheFirstRowAndGoesWithTheFile) {
+    fs::path f = escribe("a.txt", factura);
+    Lineas vistas;
+    s.al_llamar = [&](const std::string&) {
+        auto d = lee_reclamo(reclamo_de(f));
+        ASSERT_TRUE(d);
+        vistas.push_back(nombre_etapa(d->etapa));
+        EXPECT_EQ(d->texto, factura);
+        EXPECT_TRUE(fs::exists(f));  // the billing program still sees its file
+    };
+    EXPECT_EQ(m().tick(), Tic::impreso);
+    EXPECT_EQ(vistas, (Lineas{"enviando", "enviando", "enviando"}));
+    EXPECT_FALSE(fs::exists(f));
+    EXPECT_FALSE(fs::exists(reclamo_de(f)));
+}
+
+TEST_F(Vigilancia, FileClaimedByAnotherStationIsNotTouched) {
+    fs::path f = escribe("a.txt", factura);
+    deja_reclamo(f, factura, Etapa::enviando, "otra:/caja2/");
+    escribe("b.txt", "<FACTURA><RAZON B>\r\n<FIN>\r\n");
+    EXPECT_EQ(m().tick(), Tic::impreso);
+    EXPECT_EQ(m().tick(), Tic::esperando);
+    EXPECT_EQ(s.llamadas, (Lineas{"PFabrefiscal(B)", "PFtotal"}));
+    EXPECT_TRUE(fs::exists(f));
+    EXPECT_TRUE(m().recupera().empty());  // not ours to tell about
+}
+
+TEST_F(Vigilancia, PortFailureLeavesFileUnclaimedForTheNextTick) {
+    fs::path f = escribe("a.txt", factura);
+    s.abre = false;
+    EXPECT_EQ(m().tick(), Tic::error_puerto);
+    EXPECT_TRUE(fs::exists(f));
+    EXPECT_FALSE(fs::exists(reclamo_de(f)));
+    EXPECT_TRUE(tabla("rreporte").empty());
+    s.abre = true;
+    EXPECT_EQ(m().tick(), Tic::impreso);
+    EXPECT_EQ(tabla("rreporte").size(), 3u);
+}
+
+TEST_F(Vigilancia, RestartReleasesUnsentClaimsAndFinishesSentOnes) {
+    fs::path sin_enviar = escribe("a.txt", factura);
+    deja_reclamo(sin_enviar, factura, Etapa::reclamado);
+    // All rows sent, stopped before the file went; the next one stopped
+    // halfway through the log.
+    fs::path enviado = escribe("b.txt", "<REPORTE-X>\r\n<FIN>\r\n");
+    deja_reclamo(enviado, "<REPORTE-X>\r\n<FIN>\r\n", Etapa::impreso);
+    fs::path medio = raiz / "entrada/c.txt";
+    deja_reclamo(medio, "<REPORTE-X>\r\nUNA\r\n<FIN>\r\n", Etapa::impreso);
+    ASSERT_TRUE(t.abrir("rreporte"));
+    ASSERT_TRUE(t.actual().agrega({{"linea", "<REPORTE-X>"}}));
+
+    EXPECT_TRUE(m().recupera().empty());
+    EXPECT_TRUE(avisos.mensajes.empty());
+    EXPECT_FALSE(fs::exists(enviado));
+    EXPECT_EQ(tabla("rreporte"), (Lineas{"<REPORTE-X>", "<FIN>", "<REPORTE-X>", "UNA", "<FIN>"}));
+    EXPECT_EQ(m().tick(), Tic::impreso);
+    EXPECT_EQ(s.llamadas, (Lineas{"PFabrefiscal(ANA)", "PFrenglon(PAN)", "PFtotal"}));
+    EXPECT_FALSE(fs::exists(sin_enviar));
+}
+
+TEST_F(Vigilancia, InterruptedDocumentWaitsForTheOperator) {
+    fs::path f = escribe("a.txt", factura);
+    deja_reclamo(f, factura, Etapa::enviando);
+    auto pend = m().recupera();
+    ASSERT_EQ(pend.size(), 1u);
+    ASSERT_EQ(avisos.mensajes.size(), 1u);
+    const auto& msg = avisos.mensajes[0].texto;
+    EXPECT_EQ(avisos.mensajes[0].titulo, "Aviso del Sistema");
+    for (const char* parte : {"a.txt", "se detuvo", "No se enviar\xE1 de nuevo sin su decisi\xF3n",
+                              "reimprimirlo", "ap\xE1rtelo"})
+        EXPECT_NE(msg.find(parte), std::string::npos) << parte;
+
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(m().tick(), Tic::esperando);
+    EXPECT_TRUE(s.llamadas.empty());
+    EXPECT_TRUE(fs::exists(f));
+    EXPECT_NE(avisos.estados.end()[-2].find("interrumpido"), std::string::npos);
+
+    std::string error;
+    EXPECT_FALSE(m().reimprime("zzz.txt", error));
+    EXPECT_FALSE(error.empty());
+    ASSERT_TRUE(m().reimprime("A.TXT", error)) << error;
+    EXPECT_EQ(m().tick(), Tic::impreso);
+    EXPECT_EQ(s.llamadas.size(), 3u);
+}
+
+TEST_F(Vigilancia, SetAsideMovesTheDocumentOutOfTheQueue) {
+    fs::path f = escribe("a.txt", factura);
+    deja_reclamo(f, factura, Etapa::interrumpido);
+    fs::create_directories(raiz / "entrada/apartados");
+    escribe("apartados/a.txt", "antes");  // an earlier one of that name stays
+    std::string error;
+    ASSERT_TRUE(m().aparta("a.txt", error)) << error;
+    EXPECT_FALSE(fs::exists(f));
+    EXPECT_FALSE(fs::exists(reclamo_de(f)));
+    EXPECT_EQ(*lee_archivo(raiz / "entrada/apartados/a-2.txt"), factura);
+    EXPECT_EQ(*lee_archivo(raiz / "entrada/apartados/a.txt"), "antes");
+    EXPECT_EQ(m().tick(), Tic::esperando);
+    EXPECT_TRUE(m().pendientes().empty());
+}
+
+TEST_F(Vigilancia, InterruptedDocumentRemovedByHandIsKeptAside) {
+    fs::path f = raiz / "entrada/a.txt";
+    deja_reclamo(f, factura, Etapa::enviando);
+    EXPECT_TRUE(m().recupera().empty());
+    EXPECT_EQ(*lee_archivo(raiz / "entrada/apartados/a.txt"), factura);
+    EXPECT_FALSE(fs::exists(reclamo_de(f)));
+}
+
+TEST_F(Vigilancia, JournalCutShortAtItsCreationExpires) {
+    fs::path f = escribe("a.txt", factura);
+    std::string error;
+    ASSERT_TRUE(Reclamo::toma(f, "otra:/caja2/", error));  // no text: the claimer died
+    reloj.fija(std::chrono::system_clock::now());
+    EXPECT_EQ(m().tick(), Tic::esperando);  // it may still be writing it
+    reloj.avanza(3min);
+    EXPECT_EQ(m().tick(), Tic::esperando);  // stale: removed
+    EXPECT_EQ(m().tick(), Tic::impreso);
+}
+
+// A text-family library whose printer goes silent at the second row.
+int llamadas_callada = 0;
+const char* op_callada(char*) {
+    return ++llamadas_callada >= 2 ? "TO" : "OK";
+}
+const char* op_ok() {
+    return "OK";
+}
+
+TEST_F(Vigilancia, PrinterGoingSilentStopsSendingAndKeepsTheDocument) {
+    Vinculo v;
+    v.operaciones["PFSerial"] = {reinterpret_cast<void*>(&op_ok), 0};
+    for (const char* op : {"PFabrefiscal", "PFrenglon", "PFtotal"})
+        v.operaciones[op] = {reinterpret_cast<void*>(&op_callada), 1};
+    SesionTexto dornix(e, avisos, v, SesionTexto::Tipo::dornix);
+    e.c_modelo = "3";
+    fs::path f = escribe("a.txt",
+                         "<FACTURA><RAZON A>\r\n"
+                         "<RENGLON><DESCRIPCION X><CANTIDAD 1><MONTO 1>\r\n"
+                         "<RENGLON><DESCRIPCION Y><CANTIDAD 1><MONTO 1>\r\n<FIN>\r\n");
+    Monitor mon(e, t, dornix, reloj, avisos, p);
+    EXPECT_EQ(mon.tick(), Tic::interrumpido);
+    EXPECT_EQ(llamadas_callada, 2);  // nothing after the silence
+    EXPECT_TRUE(fs::exists(f));
+    EXPECT_TRUE(tabla("rreporte").empty());
+    ASSERT_EQ(avisos.mensajes.size(), 1u);
+    EXPECT_NE(avisos.mensajes[0].texto.find("dej\xF3 de responder"), std::string::npos);
+    EXPECT_EQ(mon.tick(), Tic::esperando);
+    EXPECT_EQ(llamadas_callada, 2);
+    EXPECT_EQ(mon.pendientes().size(), 1u);
+}
+
+}  // namespace
+}  // namespace tarvesk
