@@ -2,8 +2,8 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextEdit>
 
 #include "dibujos.h"
 #include "qtexto.h"
@@ -21,7 +21,7 @@ mensaje01::mensaje01(Kit& kit, const std::string& texto, QWidget* padre)
     auto* dibujo = new QLabel(cuerpo());
     dibujo->setPixmap(dibujo::informacion(48));
     dibujo->setAlignment(Qt::AlignTop);
-    auto* caja = new QPlainTextEdit(cuerpo());
+    auto* caja = new QTextEdit(cuerpo());
     caja->setObjectName("mensaje");
     caja->setReadOnly(true);
     caja->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -59,7 +59,7 @@ DialogoMensaje::DialogoMensaje(Kit& kit, const MensajeEtiquetado& m, double segu
     panel_->setObjectName("panel");
     panel_->setStyleSheet("QFrame#panel { background: white; }");
     int ancho = amplio ? 760 : 540;
-    int alto = m.con_titulo ? (amplio ? 340 : 240) : (amplio ? 380 : 300);
+    int alto = m.con_titulo ? (amplio ? 340 : 240) : 300;
     panel_->setFixedSize(ancho, alto);
     capas->addWidget(panel_);
 

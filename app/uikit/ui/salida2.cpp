@@ -121,10 +121,6 @@ salida2::salida2(Kit& kit, QWidget* padre)
     arriba->addWidget(interruptor_);
     capas->addLayout(arriba);
 
-    auto* pista = new QLabel(QStringLiteral("Pulse S o el interruptor para confirmar"), cuerpo());
-    pista->setStyleSheet("color: #5b6673;");
-    capas->addWidget(pista);
-
     salir_ = new QPushButton(QStringLiteral("Si, Salir del Sistema"), cuerpo());
     salir_->setObjectName("salir");
     salir_->setAutoDefault(false);
@@ -136,6 +132,9 @@ salida2::salida2(Kit& kit, QWidget* padre)
     salir_->hide();
     capas->addWidget(salir_);
     capas->addStretch(1);
+    auto* pista = new QLabel(QStringLiteral("Pulse S o el interruptor para confirmar"), cuerpo());
+    pista->setStyleSheet("color: #5b6673;");
+    capas->addWidget(pista);
     setFixedSize(480, 290);  // room for the grown button, so the dialog never jumps
 
     connect(interruptor_, &Interruptor::cambiado, this, [this](bool si) {

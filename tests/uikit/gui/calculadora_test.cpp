@@ -43,7 +43,7 @@ TEST(Calculadora, ExpresionIncompletaNoCambiaNada) {
     Banco b;
     dentro([&](QWidget* w) {
         for (const char* n : {"b1", "b2", "bmas"}) hijo<QPushButton>(w, n)->click();
-        hijo<QPushButton>(w, "bigual")->click();
+        QTest::keyClick(w, '=');  // typing "=" presses it
         EXPECT_EQ(texto(w, "expresion"), "12+");
         EXPECT_EQ(texto(w, "resultado"), "12.00");
     });

@@ -4,6 +4,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTextEdit>
 
 #include "ayuda.h"
 #include "uikit/ui/estilo.h"
@@ -108,6 +109,7 @@ TEST(Fmmm, AmplioEntraHasta25DelBorde) {
         ASSERT_TRUE(caja);
         EXPECT_TRUE(caja->isReadOnly());
         EXPECT_EQ(caja->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+        EXPECT_EQ(hijo<QWidget>(w, "panel")->height(), 300);
         avanza(b.reloj, 1s);
         EXPECT_LE(caja->y(), 25);
         EXPECT_GT(caja->y(), 25 - 25 / 6 - 2);  // within one step of its place
@@ -133,7 +135,7 @@ TEST(Mensaje01, SoloAceptarDevuelveVerdadero) {
     Banco b;
     dentro([&](QWidget* w) {
         EXPECT_EQ(w->windowTitle(), "Aviso del Sistema - Leer atentamente");
-        auto* caja = hijo<QPlainTextEdit>(w, "mensaje");
+        auto* caja = hijo<QTextEdit>(w, "mensaje");
         EXPECT_EQ(caja->toPlainText(), "Cuidado\n\npresione Aceptar para continuar...");
         hijo<QPushButton>(w, "aceptar")->click();
     });

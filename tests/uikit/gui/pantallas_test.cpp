@@ -32,6 +32,7 @@ QString carpeta() {
 // Saves the window and checks the picture is a drawn window, not a blank.
 void guarda(QWidget* w, const char* nombre) {
     ASSERT_TRUE(w);
+    QCoreApplication::processEvents();  // pending layouts first
     QImage img = w->grab().toImage();
     ASSERT_FALSE(img.isNull());
     int distintos = 0;
