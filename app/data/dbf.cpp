@@ -125,10 +125,11 @@ bool cerrojo(int fd, short tipo, off_t desde, off_t largo) {
     return true;
 }
 
-bool lee_fd(int fd, void* datos, std::size_t n, std::uint64_t donde) {
-    auto* p = static_cast<char*>(datos);
+// pread/pwrite of every byte, resuming after interruptions and short transfers.
+template <class Op, class Byte>
+bool completo(Op op, int fd, Byte* p, std::size_t n, std::uint64_t donde) {
     while (n > 0) {
-        ssize_t r = pread(fd, p, n, static_cast<off_t>(donde));
+        ssize_t r = op(fd, p, n, static_cast<off_t>(donde));
         if (r < 0 && errno == EINTR) continue;
         if (r <= 0) return false;
         p += r;
@@ -138,17 +139,12 @@ bool lee_fd(int fd, void* datos, std::size_t n, std::uint64_t donde) {
     return true;
 }
 
+bool lee_fd(int fd, void* datos, std::size_t n, std::uint64_t donde) {
+    return completo(::pread, fd, static_cast<char*>(datos), n, donde);
+}
+
 bool escribe_fd(int fd, const void* datos, std::size_t n, std::uint64_t donde) {
-    auto* p = static_cast<const char*>(datos);
-    while (n > 0) {
-        ssize_t r = pwrite(fd, p, n, static_cast<off_t>(donde));
-        if (r < 0 && errno == EINTR) continue;
-        if (r <= 0) return false;
-        p += r;
-        n -= r;
-        donde += r;
-    }
-    return true;
+    return completo(::pwrite, fd, static_cast<const char*>(datos), n, donde);
 }
 
 fs::path con_extension(const fs::path& ruta, const char* ext) {

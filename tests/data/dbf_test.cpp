@@ -313,7 +313,9 @@ TEST_F(Fixture, FoxPro2DeOtroEscritorSeLeeYEscribeSusMemos) {
     t.reset();
     std::string salida = python(
         "import dbf\n"
-        "t = dbf.Table(\"" + (c / "fp.dbf").string() + "\"); t.open()\n"
+        "t = dbf.Table(\"" +
+        (c / "fp.dbf").string() +
+        "\"); t.open()\n"
         "print([(r.nombre.strip(), r.monto, r.nota.strip()) for r in t])\n");
     EXPECT_EQ(salida,
               "[('uno', 1.5, 'memo de foxpro'), ('dos', 2.25, 'nuevo memo'), ('tres', 3.0, '')]\n");
