@@ -23,19 +23,24 @@ std::string sin_guiones(std::string_view s) {
 
 }  // namespace
 
-bool SesionImpresora::f_maquinafiscal(std::vector<std::string>& zfiscal) {
-    borra_estatus(e_, archivo_identidad);
+bool SesionImpresora::lee(const char* archivo, bool identidad, std::vector<std::string>& campos) {
+    borra_estatus(e_, archivo);
     if (!f_abrirpuerto()) return false;
-    if (!escribe_identidad(ruta(archivo_identidad))) return false;
-    auto texto = lee_estatus(e_, archivo_identidad);
+    if (!(identidad ? escribe_identidad(ruta(archivo)) : escribe_contadores(ruta(archivo))))
+        return false;
+    auto texto = lee_estatus(e_, archivo);
     if (!texto || texto->empty()) {
         // The library said it wrote the answer, but no file holds it.
-        borra_estatus(e_, archivo_identidad);
-        error("Error guardando Datos Maquina Fiscal");
+        borra_estatus(e_, archivo);
+        if (identidad) error("Error guardando Datos Maquina Fiscal");
         return false;
     }
-    zfiscal = campos_identidad(*texto);
+    campos = identidad ? campos_identidad(*texto) : campos_contadores(*texto);
     return true;
+}
+
+bool SesionImpresora::f_maquinafiscal(std::vector<std::string>& zfiscal) {
+    return lee(archivo_identidad, true, zfiscal);
 }
 
 bool SesionImpresora::f_maquinafiscal() {
@@ -44,16 +49,7 @@ bool SesionImpresora::f_maquinafiscal() {
 }
 
 bool SesionImpresora::f_datosfiscales(std::vector<std::string>& zdatosf) {
-    borra_estatus(e_, archivo_contadores);
-    if (!f_abrirpuerto()) return false;
-    if (!escribe_contadores(ruta(archivo_contadores))) return false;
-    auto texto = lee_estatus(e_, archivo_contadores);
-    if (!texto || texto->empty()) {
-        borra_estatus(e_, archivo_contadores);
-        return false;
-    }
-    zdatosf = campos_contadores(*texto);
-    return true;
+    return lee(archivo_contadores, false, zdatosf);
 }
 
 bool SesionImpresora::f_datosfiscales() {

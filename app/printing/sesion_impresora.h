@@ -58,6 +58,10 @@ class SesionImpresora : public Sesion {
 
     Estado& e_;
     Avisos& avisos_;
+
+  private:
+    // Deletes, has the family write, reads back and splits one status file.
+    bool lee(const char* archivo, bool identidad, std::vector<std::string>& campos);
 };
 
 // The text of a status file of the working folder (name matched without

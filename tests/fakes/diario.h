@@ -21,19 +21,6 @@ struct Llamada {
 
 namespace detalle {
 
-inline void utf8(std::string& s, unsigned cp) {
-    if (cp < 0x80) {
-        s += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        s += static_cast<char>(0xC0 | (cp >> 6));
-        s += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        s += static_cast<char>(0xE0 | (cp >> 12));
-        s += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        s += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
-
 // A JSON string at `i` (on its opening quote); `i` ends past the closing one.
 inline std::string cadena(const std::string& l, size_t& i) {
     std::string s;
@@ -44,7 +31,8 @@ inline std::string cadena(const std::string& l, size_t& i) {
         }
         char c = l[++i];
         if (c == 'u') {
-            utf8(s, static_cast<unsigned>(std::strtoul(l.substr(i + 1, 4).c_str(), nullptr, 16)));
+            // The stand-ins escape only control bytes this way.
+            s += static_cast<char>(std::strtoul(l.substr(i + 1, 4).c_str(), nullptr, 16));
             i += 4;
         } else {
             s += c == 'n' ? '\n' : c == 't' ? '\t' : c == 'r' ? '\r' : c;

@@ -123,18 +123,6 @@ std::string reporte_de(f::Memoria& m, const std::string& comando) {
     return r;
 }
 
-void cierra_documento(f::Memoria& m) {
-    std::string doc = m.texto("doc");
-    if (doc == "factura") {
-        m.suma("factura", 1);
-        m.suma("facturas_dia", 1);
-    } else if (doc == "nota") {
-        m.suma("nota", 1);
-        m.suma("notas_dia", 1);
-    }
-    m.pon("doc", "");
-}
-
 bool item(f::Memoria& m, const std::string& c) {
     static const std::string factura_tasas = " !\"#$";
     int tasa;
@@ -174,7 +162,7 @@ bool ejecuta(f::Memoria& m, const std::string& c) {
     if (c == "3") return !doc.empty();
     if (c == "101" || c == "199") {
         if (doc.empty()) return false;
-        cierra_documento(m);
+        f::cierra_documento(m);
         m.pon("encabezado_nota", 0);
         return true;
     }
@@ -264,42 +252,48 @@ FALSO_EXPORTA int SendFileCmd(int32_t* status, int32_t* error, const char* archi
     return bien ? l.fin(1) : l.fin(0, error_comando);
 }
 
+namespace {
+
+using Fuente = std::string (*)(f::Memoria&, const std::string&);
+
+// The four uploads: a report or a status answer, into a file or a buffer.
+int sube(const char* op, int32_t* status, int32_t* error, const char* comando, Fuente fuente,
+         const char* archivo, char* buffer) {
+    Llamada l(op, status, error);
+    l.arg(comando);
+    if (archivo) l.arg(archivo);
+    if (!archivo) l.nota.campo("buffer", buffer ? static_cast<long long>(std::strlen(buffer)) : -1);
+    bool estado = fuente == estado_de;
+    if (!l.responde() || (estado && l.mem.falla("falla_estado"))) return l.fin(0);
+    std::string r = fuente(l.mem, comando ? comando : "");
+    if (r.empty()) return l.fin(0, error_comando);
+    if (!archivo)
+        al_buffer(r, buffer);
+    else if (!al_archivo(r, archivo))
+        return l.fin(0, error_comando);
+    return l.fin(1);
+}
+
+}  // namespace
+
 FALSO_EXPORTA int UploadReportCmd(int32_t* status, int32_t* error, const char* comando,
                                   const char* archivo) {
-    Llamada l("UploadReportCmd", status, error);
-    l.arg(comando).arg(archivo);
-    if (!l.responde()) return l.fin(0);
-    std::string r = reporte_de(l.mem, comando ? comando : "");
-    return !r.empty() && al_archivo(r, archivo) ? l.fin(1) : l.fin(0, error_comando);
+    return sube("UploadReportCmd", status, error, comando, reporte_de, archivo ? archivo : "",
+                nullptr);
 }
 
 FALSO_EXPORTA int UploadReportDin(int32_t* status, int32_t* error, const char* comando,
                                   char* buffer) {
-    Llamada l("UploadReportDin", status, error);
-    l.arg(comando).nota.campo("buffer", buffer ? static_cast<long long>(std::strlen(buffer)) : -1);
-    if (!l.responde()) return l.fin(0);
-    std::string r = reporte_de(l.mem, comando ? comando : "");
-    if (r.empty()) return l.fin(0, error_comando);
-    al_buffer(r, buffer);
-    return l.fin(1);
+    return sube("UploadReportDin", status, error, comando, reporte_de, nullptr, buffer);
 }
 
 FALSO_EXPORTA int UploadStatusCmd(int32_t* status, int32_t* error, const char* comando,
                                   const char* archivo) {
-    Llamada l("UploadStatusCmd", status, error);
-    l.arg(comando).arg(archivo);
-    if (!l.responde() || l.mem.falla("falla_estado")) return l.fin(0);
-    std::string r = estado_de(l.mem, comando ? comando : "");
-    return !r.empty() && al_archivo(r, archivo) ? l.fin(1) : l.fin(0, error_comando);
+    return sube("UploadStatusCmd", status, error, comando, estado_de, archivo ? archivo : "",
+                nullptr);
 }
 
 FALSO_EXPORTA int UploadStatusDin(int32_t* status, int32_t* error, const char* comando,
                                   char* buffer) {
-    Llamada l("UploadStatusDin", status, error);
-    l.arg(comando).nota.campo("buffer", buffer ? static_cast<long long>(std::strlen(buffer)) : -1);
-    if (!l.responde() || l.mem.falla("falla_estado")) return l.fin(0);
-    std::string r = estado_de(l.mem, comando ? comando : "");
-    if (r.empty()) return l.fin(0, error_comando);
-    al_buffer(r, buffer);
-    return l.fin(1);
+    return sube("UploadStatusDin", status, error, comando, estado_de, nullptr, buffer);
 }

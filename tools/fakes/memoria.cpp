@@ -222,6 +222,15 @@ std::vector<long long> montos_del_dia(const Memoria& m) {
     return r;
 }
 
+void cierra_documento(Memoria& m) {
+    std::string doc = m.texto("doc");
+    if (doc == "factura" || doc == "nota") {
+        m.suma(doc, 1);
+        m.suma(doc == "factura" ? "facturas_dia" : "notas_dia", 1);
+    }
+    m.pon("doc", "");
+}
+
 void cierra_dia(Memoria& m) {
     for (const char* k : claves_dia) m.pon(std::string("dia.") + k, 0);
 }

@@ -64,6 +64,8 @@ void acumula(Memoria& m, bool nota, int impuesto, long long base_centimos);
 void acumula_igtf(Memoria& m, bool nota, long long base_centimos);
 // The 20 amounts of a Z in the order of a Z layout's records 3 to 22.
 std::vector<long long> montos_del_dia(const Memoria& m);
+// Closes the open document ("factura" or "nota"): its counters advance.
+void cierra_documento(Memoria& m);
 // Closes the fiscal day: the accumulators go back to zero.
 void cierra_dia(Memoria& m);
 

@@ -80,18 +80,6 @@ std::string zeta_guardada(const f::Memoria& m) {
     return z;
 }
 
-void cierra_documento(f::Memoria& m) {
-    std::string doc = m.texto("doc");
-    if (doc == "factura") {
-        m.suma("factura", 1);
-        m.suma("facturas_dia", 1);
-    } else if (doc == "nota") {
-        m.suma("nota", 1);
-        m.suma("notas_dia", 1);
-    }
-    m.pon("doc", "");
-}
-
 const char* sencilla(const char* op, std::initializer_list<const char*> a) {
     Llamada l(op);
     l.args(a);
@@ -188,7 +176,7 @@ FALSO_EXPORTA const char* PFtotal() {
     Llamada l("PFtotal");
     if (!l.responde()) return l.fin();
     if (l.mem.texto("doc").empty()) return l.fin("ER");
-    cierra_documento(l.mem);
+    f::cierra_documento(l.mem);
     return l.fin("OK");
 }
 
@@ -203,7 +191,7 @@ FALSO_EXPORTA const char* PFcomando(const char* comando) {
         std::string doc = l.mem.texto("doc");
         if (doc.empty()) return l.fin("ER");
         f::acumula_igtf(l.mem, doc == "nota", f::centimos(c.substr(4)));
-        cierra_documento(l.mem);
+        f::cierra_documento(l.mem);
         return l.fin("OK");
     }
     if (c.rfind(";|", 0) == 0) {
