@@ -286,10 +286,14 @@ TEST_F(Sim, TiemposDeLasFallas) {
 TEST_F(Sim, RitmoDe9600Baudios) {
     Simulador sim(ajustes(), 9600);
     const auto t = sim.responde(peticion("\x80"), 500);
-    const int64_t byte = 10'000'000 / 9600;
+    auto fin_byte = [](int64_t k) { return k * 10'000'000 / 9600; };  // 10 bits a byte
     ASSERT_FALSE(t.empty());
-    EXPECT_EQ(t.front().en_us, 501 * byte) << "after the 500-byte request, one byte's time";
-    EXPECT_EQ(t.back().en_us, int64_t(500 + t.size()) * byte);
+    EXPECT_EQ(t.front().en_us, fin_byte(501)) << "after the 500-byte request, one byte's time";
+    EXPECT_EQ(t.back().en_us, fin_byte(500 + int64_t(t.size())));
+    sim.falla_siguiente(*lee_falla("suma_tarde:100"));
+    const auto tarde = sim.responde(peticion("\x80"), 500);
+    ASSERT_EQ(tarde.size(), t.size());
+    EXPECT_GE(tarde.back().en_us - tarde[tarde.size() - 5].en_us, 100'000) << "the pause stays";
     for (const auto& x : t) EXPECT_EQ(x.bytes.size(), 1u);
 }
 

@@ -145,17 +145,17 @@ std::vector<Trozo> Simulador::con_falla(const Peticion& p, const Falla& f) {
 // On a real line the request itself takes its bytes' time before the printer
 // has it, and each answer byte takes its own.
 std::vector<Trozo> Simulador::a_ritmo(std::vector<Trozo> t, int bytes) const {
-    const int64_t b = us_por_byte();
-    if (b == 0) return t;
+    if (baudios_ <= 0) return t;
+    // Moment the k-th byte on the line has been sent, without rounding drift.
+    auto fin_byte = [&](int64_t k) { return k * 10'000'000 / baudios_; };
     std::vector<Trozo> r;
-    int64_t libre = 0;
+    int64_t k = bytes;  // bytes on the line so far, the request first
+    int64_t pausas = 0, antes = 0;
     for (const Trozo& x : t) {
-        int64_t en = std::max(libre, bytes * b + x.en_us);
-        for (char c : x.bytes) {
-            en += b;
-            r.push_back({en, std::string(1, c)});
-        }
-        libre = en;
+        // The printer's pauses come between the pieces it sends.
+        pausas += x.en_us - antes;
+        antes = x.en_us;
+        for (char c : x.bytes) r.push_back({fin_byte(++k) + pausas, std::string(1, c)});
     }
     return r;
 }

@@ -55,9 +55,6 @@ class Simulador {
     // The answer to a request whose frame and padding took `bytes` bytes.
     std::vector<Trozo> responde(const Peticion& p, int bytes);
 
-    // Line time of one byte (10 bits), 0 without a baud rate.
-    int64_t us_por_byte() const { return baudios_ > 0 ? 10'000'000 / baudios_ : 0; }
-
     // The printer, under the lock the answers take.
     template <class F>
     auto con_impresora(F f) {
