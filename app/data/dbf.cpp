@@ -900,26 +900,38 @@ bool Tabla::reemplaza(std::string_view nombre, const Valor& v) {
 
 bool Tabla::reemplaza(const Valores& valores) {
     if (fin()) return falla("No hay registro actual en " + ruta_.filename().string());
-    std::string r = registro_;
-    std::size_t desde = largo_, hasta = 0;
+    std::string nuevo = registro_;
+    std::vector<const Campo*> cambian;
     for (const auto& [nombre, v] : valores) {
         int i = indice(nombre);
         if (i < 0)
             return falla("El campo " + nombre + " no existe en la tabla " +
                          ruta_.filename().string());
-        const Campo& c = campos_[i];
-        if (!codifica(c, v, r.data() + c.desplazamiento)) return false;
-        desde = std::min<std::size_t>(desde, c.desplazamiento);
-        hasta = std::max<std::size_t>(hasta, c.desplazamiento + c.largo);
+        if (!codifica(campos_[i], v, nuevo.data() + campos_[i].desplazamiento)) return false;
+        cambian.push_back(&campos_[i]);
     }
-    if (hasta <= desde) return true;
-    // Only the bytes of the named fields go to the file: what others wrote in
-    // the other fields of the record stays.
-    if (valores.size() == 1) return modifica(desde, r.data() + desde, hasta - desde);
-    for (const auto& [nombre, v] : valores) {
-        const Campo& c = campos_[indice(nombre)];
-        if (!modifica(c.desplazamiento, r.data() + c.desplazamiento, c.largo)) return false;
+    if (cambian.empty()) return true;
+    off_t marca = kCabecera - recno_;
+    if (!toma(marca, 1)) return false;
+    // Under the lock, the record as it is on disk now, with only these fields changed.
+    std::string r(largo_, '\0');
+    const std::uint64_t donde = cabecera_ + std::uint64_t(recno_ - 1) * largo_;
+    bool ok = bloqueada() ? (r = registro_, true) : lee(r.data(), largo_, donde);
+    std::size_t desde = largo_, hasta = 0;
+    for (const Campo* c : cambian) {
+        std::memcpy(r.data() + c->desplazamiento, nuevo.data() + c->desplazamiento, c->largo);
+        desde = std::min<std::size_t>(desde, c->desplazamiento);
+        hasta = std::max<std::size_t>(hasta, c->desplazamiento + c->largo);
     }
+    if (!ok)
+        falla("No se puede leer " + ruta_.string());
+    else
+        ok = escribe(r.data() + desde, hasta - desde, donde + desde);
+    suelta(marca, 1);
+    if (!ok) return false;
+    registro_ = r;
+    if (recno_ >= cache_desde_ && recno_ < cache_desde_ + cache_n_)
+        std::memcpy(cache_.data() + std::size_t(recno_ - cache_desde_) * largo_, r.data(), largo_);
     return true;
 }
 

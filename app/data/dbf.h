@@ -101,8 +101,8 @@ class Tabla {
     // Record pointer: 1-based physical record; fin() past the last one.
     bool primero();    // first visible record; false (at the end) when none
     bool siguiente();  // next visible record; false at the end
-    bool ve(
-        std::uint32_t recno);  // physical record `recno`, visible or not; false when out of range
+    // Physical record `recno`, visible or not; false when out of range.
+    bool ve(std::uint32_t recno);
     bool fin() const { return recno_ == 0 || recno_ > cuenta_; }
     std::uint32_t recno() const { return recno_; }
     bool borrado() const;  // the current record is marked deleted
@@ -124,12 +124,13 @@ class Tabla {
     std::string memo(std::string_view campo) const;      // text of a memo field; "" when blank
     Valor valor(std::string_view campo) const;           // typed by the field
 
-    // Writing. False with error() set; nothing is written then.
+    // Writing. False with error() set; the record is then left as it was.
     // Appends one record (unnamed fields blank); it becomes current. The header
     // count and date are rewritten after the record, so a process killed
     // between two appends leaves a table holding every record fully written.
     bool agrega(const Valores& valores = {});
-    // Replaces fields of the current record; other fields and memos stay intact.
+    // Replaces fields of the current record under its record lock; the other
+    // fields (also what another station wrote there meanwhile) and memos stay.
     bool reemplaza(std::string_view campo, const Valor& valor);
     bool reemplaza(const Valores& valores);
     bool borra();     // marks the current record deleted

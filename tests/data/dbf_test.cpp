@@ -170,6 +170,22 @@ TEST(Dbf, ReemplazarUnCampoDejaLosDemasYElMemoIntactos) {
               "memo nuevo, m\xe1s largo que un bloque de sesenta y cuatro bytes");
 }
 
+TEST(Dbf, DosEstacionesCambianCamposDistintosDelMismoRegistro) {
+    Carpeta c;
+    nueva(c / "t.dbf")->agrega({{"nombre", "antes"}, {"cant", 1LL}});
+    std::string error;
+    auto a = Tabla::abre(c / "t.dbf", Apertura::compartida, error);
+    auto b = Tabla::abre(c / "t.dbf", Apertura::compartida, error);
+    ASSERT_TRUE(a && b) << error;
+    ASSERT_TRUE(b->reemplaza("cant", 2LL));
+    ASSERT_TRUE(a->reemplaza({{"nombre", "despues"}, {"activo", true}}));  // read before b wrote
+    auto x = Tabla::abre(c / "t.dbf", Apertura::compartida, error);
+    EXPECT_EQ(recorta(x->texto("nombre")), "despues");
+    EXPECT_EQ(x->entero("cant"), 2);
+    EXPECT_TRUE(x->logico("activo"));
+    EXPECT_EQ(a->entero("cant"), 2) << "the replacing opening sees the record as written";
+}
+
 TEST(Dbf, CopiaEstructuraDaUnaTablaVaciaConLosMismosCampos) {
     Carpeta c;
     auto t = nueva(c / "t.dbf");
