@@ -403,3 +403,31 @@ TEST(Resultados, PuertosYTextosDemasiadoLargos) {
 }
 
 }  // namespace
+
+namespace {
+
+// What the simulator received, as its journal tells it: code and fields.
+TEST(Resultados, ElSimuladorRecibeLasOrdenesEnterasYConSumaCorrecta) {
+    Banco b;
+    ASSERT_STREQ(b.abre(), "OK");
+    Texto d("12"), h("15"), t("C");
+    EXPECT_STREQ(PFRepMemoriaNumero(d, h, t), "ER,06") << "no Z in memory yet";
+    EXPECT_STREQ(PFrepz(), "OK");
+    EXPECT_STREQ(PFrepx(), "OK");
+    Texto uno("1"), tipo("D");
+    EXPECT_STREQ(PFRepMemoriaNumero(uno, uno, tipo), "OK");
+    const auto l = b.diario();
+    ASSERT_EQ(l.size(), 4u);
+    const char* esperadas[] = {
+        R"("codigo":"3B","campos":["0012","0015","C"],"suma_ok":true)",
+        R"("codigo":"39","campos":["Z","S"],"suma_ok":true)",
+        R"("codigo":"39","campos":["X","N"],"suma_ok":true)",
+        R"("codigo":"3B","campos":["0001","0001","D"],"suma_ok":true)",
+    };
+    for (size_t i = 0; i < l.size(); ++i)
+        EXPECT_NE(l[i].find(esperadas[i]), std::string::npos) << l[i];
+    EXPECT_NE(l[0].find("\"secuencia\":32"), std::string::npos) << "first frame after loading";
+    EXPECT_NE(b.carpeta.lee("rollo.txt").find("MEMORIA FISCAL POR NUMERO"), std::string::npos);
+}
+
+}  // namespace
