@@ -105,9 +105,9 @@ int zetas(const std::vector<std::string>& args) {
                  "  \xdaltima Factura: " + a.panel.ultima_factura);
     dice("", a.estado);
     if (!a.puede_obtener) {
-        dice("tarvesk-cli: ", l.identidad ? "la impresora fiscal no pertenece a la empresa (RIF " +
-                                                e.c_num_rif + ")"
-                                          : "no se pudo leer la identidad de la impresora fiscal");
+        dice("tarvesk-cli: ",
+             l.identidad ? "la impresora fiscal no pertenece a la empresa (RIF " + e.c_num_rif + ")"
+                         : "no se pudo leer la identidad de la impresora fiscal");
         return 1;
     }
     // Beyond the last Z the printer holds nothing to read.

@@ -132,7 +132,9 @@ int EditorTrama::busca(const std::string& valor, int longitud) {
     return ubicacion_;
 }
 
-bool EditorTrama::abre() { return t_.abrir(tabla()); }
+bool EditorTrama::abre() {
+    return t_.abrir(tabla());
+}
 
 template <class F>
 void EditorTrama::cada_registro(F&& f) {

@@ -30,7 +30,7 @@ int busca_en_muestra(std::string_view muestra, std::string_view valor, int longi
 std::string resultado_de(std::string_view muestra, const RegistroTrama& r);
 
 class EditorTrama {
-public:
+  public:
     EditorTrama(Estado& estado, Tablas& tablas);
 
     // Fills the name list; the entry of `c_latrama` is selected, or the first.
@@ -72,7 +72,7 @@ public:
     // The numeric-length spinner's start: the first numeric record's length, else 13.
     int longitud_inicial();
 
-private:
+  private:
     std::string tabla() const { return "ztrama" + activa_; }
     bool abre();
     void activa(const std::string& nombre);

@@ -6,7 +6,9 @@
 
 namespace tarvesk {
 
-inline void pon8(std::string& s, uint8_t v) { s += static_cast<char>(v); }
+inline void pon8(std::string& s, uint8_t v) {
+    s += static_cast<char>(v);
+}
 inline void pon16(std::string& s, uint16_t v) {
     s += static_cast<char>(v & 0xFF);
     s += static_cast<char>(v >> 8);

@@ -17,7 +17,9 @@ constexpr uint32_t kSectorFat = 0xFFFFFFFD;
 constexpr uint32_t kSinEntrada = 0xFFFFFFFF;
 constexpr uint32_t kFlujoMinimo = 4096;
 
-uint32_t sectores(uint64_t bytes) { return static_cast<uint32_t>((bytes + kSector - 1) / kSector); }
+uint32_t sectores(uint64_t bytes) {
+    return static_cast<uint32_t>((bytes + kSector - 1) / kSector);
+}
 
 void rellena_sector(std::string& s) {
     if (s.size() % kSector) s.append(kSector - s.size() % kSector, '\0');
@@ -46,7 +48,8 @@ void entrada(std::string& s, std::u16string_view nombre, uint8_t tipo, uint32_t 
 std::optional<std::string> documento_compuesto(std::u16string_view nombre_flujo,
                                                std::string_view flujo) {
     if (nombre_flujo.size() > 31) return std::nullopt;
-    uint32_t tamano = static_cast<uint32_t>(flujo.size() < kFlujoMinimo ? kFlujoMinimo : flujo.size());
+    uint32_t tamano =
+        static_cast<uint32_t>(flujo.size() < kFlujoMinimo ? kFlujoMinimo : flujo.size());
     if (flujo.size() > UINT32_MAX / 2) return std::nullopt;
     uint32_t datos = sectores(tamano);
     uint32_t directorio = datos;  // one sector: root, the stream and two unused entries
@@ -87,9 +90,12 @@ std::optional<std::string> documento_compuesto(std::u16string_view nombre_flujo,
 
     for (uint32_t i = 0; i < fat * kPorSectorFat; ++i) {
         uint32_t v = kLibre;
-        if (i + 1 < datos) v = i + 1;
-        else if (i + 1 == datos || i == directorio) v = kFinCadena;
-        else if (i > directorio && i <= directorio + fat) v = kSectorFat;
+        if (i + 1 < datos)
+            v = i + 1;
+        else if (i + 1 == datos || i == directorio)
+            v = kFinCadena;
+        else if (i > directorio && i <= directorio + fat)
+            v = kSectorFat;
         pon32(s, v);
     }
     return s;

@@ -60,8 +60,8 @@ bool exporta_zetas(const std::vector<RegistroZ>& registros, const std::vector<db
     auto tabla = carpeta / (base + ".dbf");
     std::string motivo;
     if (!dbf::Tabla::crea(tabla, campos, motivo)) {
-        error = "No se pudo escribir en la carpeta de destino: " + carpeta.string() + " (" + motivo +
-                ")";
+        error = "No se pudo escribir en la carpeta de destino: " + carpeta.string() + " (" +
+                motivo + ")";
         return false;
     }
     {
@@ -73,7 +73,8 @@ bool exporta_zetas(const std::vector<RegistroZ>& registros, const std::vector<db
         }
         for (const auto& r : registros) {
             if (!t->agrega(valores_de(r))) {
-                error = "No se pudo escribir el archivo: " + tabla.string() + " (" + t->error() + ")";
+                error =
+                    "No se pudo escribir el archivo: " + tabla.string() + " (" + t->error() + ")";
                 return false;
             }
         }

@@ -13,7 +13,9 @@ std::optional<std::string> elemento(const std::vector<std::string>& v, size_t n)
 
 namespace {
 
-bool contadores_completos(const LecturaImpresora& l) { return l.datos && l.zdatosf.size() >= 12; }
+bool contadores_completos(const LecturaImpresora& l) {
+    return l.datos && l.zdatosf.size() >= 12;
+}
 
 }  // namespace
 
@@ -39,20 +41,24 @@ bool impresora_de_la_empresa(const std::string& est_001, const std::string& c_nu
 AperturaZ apertura_obtener_z(const LecturaImpresora& l, Familia f, const std::string& c_num_rif) {
     AperturaZ a;
     a.panel = panel_de(l, f);
-    a.estado = l.identidad ? "Esperando por instrucciones..." : "Error comunicaci\xf3n equipo Fiscal...";
-    if (!l.datos) a.estado += " - Error estatus";
-    else if (l.zdatosf.size() < 12) a.estado += " - Error en datos fiscales";
+    a.estado =
+        l.identidad ? "Esperando por instrucciones..." : "Error comunicaci\xf3n equipo Fiscal...";
+    if (!l.datos)
+        a.estado += " - Error estatus";
+    else if (l.zdatosf.size() < 12)
+        a.estado += " - Error en datos fiscales";
     a.puede_obtener = l.identidad && impresora_de_la_empresa(l.est_001, c_num_rif);
     return a;
 }
 
-MenuReportes apertura_reportes(const LecturaImpresora& l, Familia f, Tablas& tablas,
-                               Avisos& avisos, const std::string& titulo) {
+MenuReportes apertura_reportes(const LecturaImpresora& l, Familia f, Tablas& tablas, Avisos& avisos,
+                               const std::string& titulo) {
     MenuReportes m;
     m.panel = panel_de(l, f);
     const char* fallo = "Error en el estatus de impresora fiscal";
     if (!l.identidad) avisos.aviso(titulo, fallo, Icono::alto);
-    if (!l.datos) avisos.aviso(titulo, fallo, Icono::alto);
+    if (!l.datos)
+        avisos.aviso(titulo, fallo, Icono::alto);
     else if (l.zdatosf.size() < 12)
         avisos.aviso(titulo, "Error en el arreglo de datos fiscales", Icono::alto);
     if (tablas.abrir("ximpresora")) {

@@ -55,7 +55,7 @@ struct MenuReportes {
     PanelImpresora panel;
     std::string fecha_ultima_z = "No Disponible";
 };
-MenuReportes apertura_reportes(const LecturaImpresora& l, Familia f, Tablas& tablas,
-                               Avisos& avisos, const std::string& titulo);
+MenuReportes apertura_reportes(const LecturaImpresora& l, Familia f, Tablas& tablas, Avisos& avisos,
+                               const std::string& titulo);
 
 }  // namespace tarvesk

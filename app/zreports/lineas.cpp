@@ -8,10 +8,16 @@ namespace tarvesk {
 
 namespace {
 
-std::string dos(int v) { return ceros(v % 100, 2); }
+std::string dos(int v) {
+    return ceros(v % 100, 2);
+}
 
-std::string ddmmaa(const dbf::Fecha& f) { return dos(f.dia) + dos(f.mes) + dos(f.anio); }
-std::string aammdd(const dbf::Fecha& f) { return dos(f.anio) + dos(f.mes) + dos(f.dia); }
+std::string ddmmaa(const dbf::Fecha& f) {
+    return dos(f.dia) + dos(f.mes) + dos(f.anio);
+}
+std::string aammdd(const dbf::Fecha& f) {
+    return dos(f.anio) + dos(f.mes) + dos(f.dia);
+}
 
 }  // namespace
 
@@ -35,7 +41,8 @@ std::optional<std::string> revisa_reimpresion(const PedidoReimpresion& p) {
 std::string linea_reimpresion(const PedidoReimpresion& p, Familia familia) {
     bool detallado = p.tipo == TipoReporte::detallado;
     std::string desde, hasta;
-    const char* tipo = familia == Familia::factory ? (detallado ? "A" : "S") : (detallado ? "D" : "M");
+    const char* tipo =
+        familia == Familia::factory ? (detallado ? "A" : "S") : (detallado ? "D" : "M");
     if (p.por_numero) {
         int ancho = familia == Familia::pnp ? 4 : 6;
         desde = ceros(p.desde, ancho);

@@ -33,14 +33,17 @@ std::string ObtencionZ::destino_por_omision() const {
 void ObtencionZ::abre_destino() {
     destino_ = destino_por_omision();
     if (auto p = busca_sin_caso(trabajo(), kGuardado)) {
-        if (auto texto = lee_archivo(*p); texto && !recorta(*texto).empty()) destino_ = recorta(*texto);
+        if (auto texto = lee_archivo(*p); texto && !recorta(*texto).empty())
+            destino_ = recorta(*texto);
     }
 }
 
 void ObtencionZ::sale_destino(const std::string& texto) {
     destino_ = recorta(texto);
-    if (destino_.empty()) destino_ = destino_por_omision();
-    else if (destino_.back() != '/' && destino_.back() != '\\') destino_ += '/';
+    if (destino_.empty())
+        destino_ = destino_por_omision();
+    else if (destino_.back() != '/' && destino_.back() != '\\')
+        destino_ += '/';
     auto ruta = busca_sin_caso(trabajo(), kGuardado).value_or(trabajo() / kGuardado);
     std::ofstream f(ruta, std::ios::binary | std::ios::trunc);
     f << destino_;
@@ -106,7 +109,8 @@ ResultadoZ ObtencionZ::procesa(const RangoZ& rango, Familia familia, const std::
     }
 
     auto hora = dbf::fecha_hora_local(reloj_.ahora());
-    r.instantanea = std::string("r").append(std::to_string(hora.hora * 3600 + hora.minuto * 60 + hora.segundo));
+    r.instantanea =
+        std::string("r").append(std::to_string(hora.hora * 3600 + hora.minuto * 60 + hora.segundo));
     tablas_.copia("zetas", r.instantanea);
     if (r.leidos.empty()) {
         aviso(msg_sin_datos);

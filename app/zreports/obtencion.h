@@ -33,7 +33,7 @@ struct ResultadoZ {
 };
 
 class ObtencionZ {
-public:
+  public:
     ObtencionZ(Estado& estado, Tablas& tablas, Avisos& avisos, Reloj& reloj);
 
     // The destination folder as the text box shows it.
@@ -53,7 +53,7 @@ public:
     // The parse pass, after the printing engine has run.
     ResultadoZ procesa(const RangoZ& rango, Familia familia, const std::string& maquina);
 
-private:
+  private:
     std::filesystem::path trabajo() const { return tablas_.carpeta_trabajo(); }
     bool lee_respuestas(const RangoZ& rango, Familia familia, const std::string& maquina,
                         ResultadoZ& r);

@@ -27,7 +27,9 @@ std::optional<std::string> revisa_rango(const RangoZ& r) {
     return std::nullopt;
 }
 
-int primer_numero(const RangoZ& r) { return r.desde > 1 ? r.desde - 1 : r.desde; }
+int primer_numero(const RangoZ& r) {
+    return r.desde > 1 ? r.desde - 1 : r.desde;
+}
 
 std::string nombre_exportacion(std::string_view maquina, const RangoZ& r) {
     std::string n = "Z_" + std::string(maquina) + "_" + ceros(r.desde, 4) + "_" + ceros(r.hasta, 4);

@@ -61,7 +61,8 @@ std::vector<RegistroTrama> lee_trama(dbf::Tabla& t) {
         trama.push_back({recorta(r.texto("nombre")), static_cast<int>(r.entero("inicio")),
                          static_cast<int>(r.entero("largo")), static_cast<int>(r.entero("vector")),
                          recorta(r.texto("tipo")), recorta_der(r.texto("resultado")),
-                         static_cast<int>(r.entero("oinicio")), static_cast<int>(r.entero("olargo")),
+                         static_cast<int>(r.entero("oinicio")),
+                         static_cast<int>(r.entero("olargo")),
                          static_cast<int>(r.entero("ovector"))});
         return true;
     });

@@ -14,7 +14,7 @@ struct RegistroTrama {
     std::string nombre;
     int inicio = 0;  // 1-based position in a fixed-position answer; 0 = not read
     int largo = 0;
-    int vector = 0;  // 1-based field in a comma-separated answer; 0 = not read
+    int vector = 0;    // 1-based field in a comma-separated answer; 0 = not read
     std::string tipo;  // "F" date YYMMDD, "N" amount in hundredths, else text
     std::string resultado;
     int oinicio = 0, olargo = 0, ovector = 0;

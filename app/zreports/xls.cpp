@@ -5,8 +5,8 @@
 #include <unordered_map>
 
 #include "bytes.h"
-#include "comun/texto.h"
 #include "compuesto.h"
+#include "comun/texto.h"
 
 namespace tarvesk {
 
@@ -19,16 +19,21 @@ void HojaXls::texto(std::string cp1252) {
     filas_.back().push_back({Celda::Tipo::texto, columna_++, 0, std::move(cp1252)});
 }
 
-void HojaXls::numero(double v) { filas_.back().push_back({Celda::Tipo::numero, columna_++, v, {}}); }
+void HojaXls::numero(double v) {
+    filas_.back().push_back({Celda::Tipo::numero, columna_++, v, {}});
+}
 
 void HojaXls::fecha(int anio, int mes, int dia) {
     using namespace std::chrono;
     // Spreadsheet day serials count from 30 December 1899.
     auto dias = sys_days(year(anio) / month(mes) / day(dia)) - sys_days(1899y / December / 30);
-    filas_.back().push_back({Celda::Tipo::fecha, columna_++, static_cast<double>(dias.count()), {}});
+    filas_.back().push_back(
+        {Celda::Tipo::fecha, columna_++, static_cast<double>(dias.count()), {}});
 }
 
-void HojaXls::salta() { ++columna_; }
+void HojaXls::salta() {
+    ++columna_;
+}
 
 namespace {
 
@@ -97,7 +102,7 @@ std::string xf(uint16_t formato, bool estilo, uint8_t atributos) {
     pon16(x, 0);  // font 0
     pon16(x, formato);
     pon16(x, estilo ? 0xFFF5 : 0x0001);  // locked; style XFs have no parent
-    pon8(x, 0x20);                        // bottom-aligned
+    pon8(x, 0x20);                       // bottom-aligned
     pon8(x, 0);
     pon8(x, 0);
     pon8(x, atributos);
@@ -240,8 +245,8 @@ void hoja_de_calculo(std::string& s, const HojaXls& hoja, TablaCadenas& cadenas,
                 pon32(b, indices[r][k]);
                 registro(s, 0x00FD, b);
             } else {
-                std::string b = celda(
-                    fr, c.columna, c.tipo == HojaXls::Celda::Tipo::numero ? kXfMonto : kXfFecha);
+                std::string b = celda(fr, c.columna,
+                                      c.tipo == HojaXls::Celda::Tipo::numero ? kXfMonto : kXfFecha);
                 pon_doble(b, c.numero);
                 registro(s, 0x0203, b);
             }
@@ -275,7 +280,7 @@ std::optional<std::string> libro_xls(const HojaXls& hoja, const std::string& nom
         for (const auto& c : hoja.filas()[r]) {
             if (c.columna > 255) return std::nullopt;
             indices[r].push_back(c.tipo == HojaXls::Celda::Tipo::texto ? cadenas.agrega(c.texto)
-                                                                        : 0);
+                                                                       : 0);
         }
     }
     std::string s;

@@ -10,12 +10,12 @@
 namespace tarvesk {
 
 class HojaXls {
-public:
+  public:
     struct Celda {
         enum class Tipo : uint8_t { texto, numero, fecha } tipo;
         uint16_t columna;
-        double numero;     // amount, or the date as a day serial
-        std::string texto; // Windows-1252
+        double numero;      // amount, or the date as a day serial
+        std::string texto;  // Windows-1252
     };
 
     // Cells of one row are added left to right, rows top to bottom.
@@ -27,7 +27,7 @@ public:
 
     const std::vector<std::vector<Celda>>& filas() const { return filas_; }
 
-private:
+  private:
     std::vector<std::vector<Celda>> filas_;
     uint16_t columna_ = 0;
 };

@@ -6,9 +6,9 @@
 namespace tarvesk {
 
 const std::array<const char*, 20> campos_monto = {
-    "exento", "ncexento", "base_a", "iva_a",     "ncbase_a",   "nciva_a", "base_b",
-    "iva_b",  "ncbase_b", "nciva_b", "base_c",   "iva_c",      "ncbase_c", "nciva_c",
-    "percibido", "npercibido", "igtf", "vigtf", "nc_igtf", "vnc_igtf"};
+    "exento",    "ncexento",   "base_a",  "iva_a",  "ncbase_a", "nciva_a",  "base_b",
+    "iva_b",     "ncbase_b",   "nciva_b", "base_c", "iva_c",    "ncbase_c", "nciva_c",
+    "percibido", "npercibido", "igtf",    "vigtf",  "nc_igtf",  "vnc_igtf"};
 
 RegistroZ lee_zeta(std::string_view respuesta, const std::vector<RegistroTrama>& trama,
                    Familia familia, const std::string& maquina, int numero) {
@@ -42,8 +42,11 @@ void rangos_factura(std::vector<RegistroZ>& registros) {
 }
 
 dbf::Valores valores_de(const RegistroZ& r) {
-    dbf::Valores v = {{"maquina", r.maquina}, {"zeta", r.zeta},   {"fecha", r.fecha},
-                      {"desde", r.desde},     {"hasta", r.hasta}};
+    dbf::Valores v = {{"maquina", r.maquina},
+                      {"zeta", r.zeta},
+                      {"fecha", r.fecha},
+                      {"desde", r.desde},
+                      {"hasta", r.hasta}};
     for (size_t i = 0; i < r.montos.size(); ++i) v.emplace_back(campos_monto[i], r.montos[i]);
     return v;
 }

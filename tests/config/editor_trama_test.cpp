@@ -12,8 +12,11 @@ TEST(NombreTrama, SoloCapitalesYDigitos) {
     struct Caso {
         const char *entrada, *nombre;
     } casos[] = {
-        {"abc 12-x", "ABC12X"}, {"pnp", "PNP"},   {"--", ""},
-        {"a\xf1o", "AO"},       {"1234567890abcdefgh", "1234567890ABCDE"},
+        {"abc 12-x", "ABC12X"},
+        {"pnp", "PNP"},
+        {"--", ""},
+        {"a\xf1o", "AO"},
+        {"1234567890abcdefgh", "1234567890ABCDE"},
     };
     for (const auto& c : casos) EXPECT_EQ(limpia_nombre_trama(c.entrada), c.nombre) << c.entrada;
     EXPECT_EQ(solo_digitos(" 1.234,5 Bs"), "12345");
@@ -28,8 +31,8 @@ TEST(BuscaEnMuestra, CamposOPosicionesRellenasConCeros) {
         {"A, 12 ,5", "12", 13, 2},  // blanks around a field
         {"A,12,5", "7", 13, 0},
         {"XX0000000002345YY", "2345", 13, 3},  // nine zeros in front of 2345
-        {"XX000000002345YY", "2345", 13, 0},    // only eight: not the 13-digit value
-        {"XX12345", "12345", 3, 3},             // the value is longer than the length
+        {"XX000000002345YY", "2345", 13, 0},   // only eight: not the 13-digit value
+        {"XX12345", "12345", 3, 3},            // the value is longer than the length
         {"XX12345", "", 3, 0},
     };
     for (const auto& c : casos)
@@ -49,7 +52,7 @@ TEST(ResultadoDe, FormasDeMostrar) {
 }
 
 class Editor : public prueba::Instalacion {
-protected:
+  protected:
     void SetUp() override {
         Instalacion::SetUp();
         ASSERT_TRUE(t.abrir("ztrama"));  // the template, from origen/
@@ -116,7 +119,7 @@ TEST_F(Editor, BuscarAsignarActualizarYReponer) {
     EXPECT_EQ(regs[2].resultado, "              0.12");
     EXPECT_EQ(regs[0].resultado, "31/01/24");
     EXPECT_EQ(regs[1].resultado, "00000099");
-    EXPECT_EQ(regs[3].resultado, "              0.12");  // record 4 reads field 4 too
+    EXPECT_EQ(regs[3].resultado, "              0.12");   // record 4 reads field 4 too
     EXPECT_EQ(regs[21].resultado, "              0.00");  // beyond the sample's fields
 
     // The sample changes on disk: refreshing reads it again.

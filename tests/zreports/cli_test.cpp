@@ -80,8 +80,8 @@ TEST(OrdenZetas, LeeElRangoDeLaImpresoraYLoExporta) {
     EXPECT_NE(bien.texto.find("0007  31/01/2024  00000061    00000070"), std::string::npos);
     EXPECT_EQ(bien.texto.find("0004  31/01/2024"), std::string::npos);  // read, not exported
     bool ok = false;
-    auto filas = prueba::lee_con_python("lee_dbf.py", dir / "salida" / "Z_EOA7001234_0005_0007.dbf",
-                                        ok);
+    auto filas =
+        prueba::lee_con_python("lee_dbf.py", dir / "salida" / "Z_EOA7001234_0005_0007.dbf", ok);
     ASSERT_TRUE(ok);
     EXPECT_EQ(filas.size(), 4u);
     EXPECT_TRUE(fs::exists(dir / "salida" / "Z_EOA7001234_0005_0007.xls"));

@@ -103,9 +103,9 @@ TEST_P(Extremo, LeeExportaYReleeUnRangoDeZetas) {
     };
     for (int i = 0; i < 3; ++i) {
         const auto& x = esperado[i];
-        std::string dbf = std::string("EOA7001234\t") + x.zeta + "\t2024-01-31\t" + x.desde +
-                          "\t" + x.hasta + "\t" + x.exento + "\t0.0\t" + x.base_a + "\t" +
-                          x.iva_a + "\t0.0\t0.0\t";
+        std::string dbf = std::string("EOA7001234\t") + x.zeta + "\t2024-01-31\t" + x.desde + "\t" +
+                          x.hasta + "\t" + x.exento + "\t0.0\t" + x.base_a + "\t" + x.iva_a +
+                          "\t0.0\t0.0\t";
         EXPECT_EQ(tabla[i + 1].substr(0, dbf.size()), dbf);
         std::string xls = std::string("t:EOA7001234\tt:") + x.zeta + "\tf:2024-01-31\t" +
                           (*x.desde ? "t:" : "v:") + x.desde + "\t" + (*x.hasta ? "t:" : "v:") +
@@ -116,7 +116,7 @@ TEST_P(Extremo, LeeExportaYReleeUnRangoDeZetas) {
 
 INSTANTIATE_TEST_SUITE_P(
     Familias, Extremo,
-    ::testing::Values(Familiar{"pnp", prueba::ImpresoraFalsa::pnp, "1", "pnp", "PFrepz", {}},
-                      Familiar{"factory", prueba::ImpresoraFalsa::factory, "2", "tf", "SendCmd",
-                               {"I0Z"}}),
+    ::testing::Values(
+        Familiar{"pnp", prueba::ImpresoraFalsa::pnp, "1", "pnp", "PFrepz", {}},
+        Familiar{"factory", prueba::ImpresoraFalsa::factory, "2", "tf", "SendCmd", {"I0Z"}}),
     [](const auto& i) { return std::string(i.param.nombre); });

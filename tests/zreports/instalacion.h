@@ -17,7 +17,7 @@
 namespace tarvesk::prueba {
 
 class Instalacion : public ::testing::Test {
-protected:
+  protected:
     std::filesystem::path raiz;
     Estado e;
     AvisosGrabados avisos;

@@ -11,8 +11,8 @@ namespace tarvesk::prueba {
 
 // Runs a reader script of this folder on `archivo`; its output's lines, and
 // `ok` false when the reader failed.
-inline std::vector<std::string> lee_con_python(const char* guion, const std::filesystem::path& archivo,
-                                               bool& ok) {
+inline std::vector<std::string> lee_con_python(const char* guion,
+                                               const std::filesystem::path& archivo, bool& ok) {
     std::string orden = std::string("/usr/bin/python3 '") + TARVESK_FUENTES + "/tests/zreports/" +
                         guion + "' '" + archivo.string() + "' 2>&1";
     std::vector<std::string> lineas;

@@ -6,9 +6,9 @@
 #include <sstream>
 
 #include "comun/texto.h"
-#include "printing/documento.h"
 #include "instalacion.h"
 #include "lectores.h"
+#include "printing/documento.h"
 #include "zreports/lineas.h"
 #include "zreports/trama.h"
 
@@ -55,7 +55,7 @@ std::vector<std::string> como_dbfread(const std::vector<std::string>& xls) {
 }  // namespace
 
 class Obtencion : public prueba::Instalacion {
-protected:
+  protected:
     ObtencionZ o{e, t, avisos, reloj};
 
     void SetUp() override {
@@ -92,8 +92,10 @@ TEST_F(Obtencion, RangoCincoASieteLeeLaCuartaYExportaSoloLasPedidas) {
     ASSERT_TRUE(r.exportado) << (avisos.mensajes.empty() ? "" : avisos.mensajes.back().texto);
     EXPECT_EQ(r.base, "Z_ABC1234567_0005_0007");
     ASSERT_EQ(avisos.mensajes.size(), 1u);
-    EXPECT_EQ(avisos.mensajes[0].texto, "Archivo: Z_ABC1234567_0005_0007 creado, se encuentra en "
-                                        "la carpeta: " + e.c_micarpeta + "/XLS/");
+    EXPECT_EQ(avisos.mensajes[0].texto,
+              "Archivo: Z_ABC1234567_0005_0007 creado, se encuentra en "
+              "la carpeta: " +
+                  e.c_micarpeta + "/XLS/");
 
     auto zetas = lee_dbf(raiz / "zetas.dbf");
     ASSERT_EQ(zetas.size(), 5u);
@@ -115,11 +117,13 @@ TEST_F(Obtencion, RangoCincoASieteLeeLaCuartaYExportaSoloLasPedidas) {
     EXPECT_EQ(exportada, esperada);
 
     bool ok = false;
-    auto xls = prueba::lee_con_python("lee_xls.py", raiz / "XLS" / "Z_ABC1234567_0005_0007.xls", ok);
+    auto xls =
+        prueba::lee_con_python("lee_xls.py", raiz / "XLS" / "Z_ABC1234567_0005_0007.xls", ok);
     ASSERT_TRUE(ok) << (xls.empty() ? "" : xls.back());
     ASSERT_EQ(xls.size(), 5u);
     std::string cabecera;
-    for (const auto& c : campos_de("zzeta")) cabecera += (cabecera.empty() ? "t:" : "\tt:") + c.nombre;
+    for (const auto& c : campos_de("zzeta"))
+        cabecera += (cabecera.empty() ? "t:" : "\tt:") + c.nombre;
     EXPECT_EQ(xls[1], cabecera);
     esperada.erase(esperada.begin());
     EXPECT_EQ(como_dbfread(xls), esperada);
@@ -158,12 +162,11 @@ TEST_F(Obtencion, LaBusquedaDeLasRespuestasBorraLasViejas) {
     EXPECT_FALSE(fs::exists(raiz / "Z0004.TXT"));
     EXPECT_FALSE(fs::exists(raiz / "z0005.txt"));
     EXPECT_TRUE(fs::exists(raiz / "z0008.txt"));
-    EXPECT_EQ(fiscal(), (std::vector<std::string>{linea_memoria_z(4, Familia::pnp),
-                                                  linea_memoria_z(5, Familia::pnp),
-                                                  linea_memoria_z(6, Familia::pnp),
-                                                  linea_memoria_z(7, Familia::pnp)}));
-    EXPECT_EQ(avisos.estados, (std::vector<std::string>{"Validando informaci\xf3n",
-                                                        "Generando Memorias Z..."}));
+    EXPECT_EQ(fiscal(), (std::vector<std::string>{
+                            linea_memoria_z(4, Familia::pnp), linea_memoria_z(5, Familia::pnp),
+                            linea_memoria_z(6, Familia::pnp), linea_memoria_z(7, Familia::pnp)}));
+    EXPECT_EQ(avisos.estados,
+              (std::vector<std::string>{"Validando informaci\xf3n", "Generando Memorias Z..."}));
     EXPECT_EQ(reloj.esperado, std::chrono::milliseconds(300));
     // The failed fetch of Z 5 leaves it out instead of exporting old data.
     escribe("z0004.txt", respuesta_pnp(4, "00000010", 0));

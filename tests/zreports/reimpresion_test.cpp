@@ -8,7 +8,7 @@
 using namespace tarvesk;
 
 class Reimpresion : public prueba::Instalacion {
-protected:
+  protected:
     void SetUp() override {
         Instalacion::SetUp();
         ASSERT_TRUE(pon_en_fiscal(t, {"<REPORTE-X>"}));

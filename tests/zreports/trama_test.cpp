@@ -18,7 +18,8 @@ TEST(Trama, CamposSeparadosYPosicionesFijas) {
         {"A,12,5", 2, "12"}, {"A,12,5", 3, "5"}, {"A,12,5", 0, ""}, {"A,,5", 2, ""},
         {veinte, 20, "200"}, {veinte, 21, "0"},  {veinte, 25, "0"},
     };
-    for (const auto& c : comas) EXPECT_EQ(campo_separado(c.texto, c.numero), c.esperado) << c.numero;
+    for (const auto& c : comas)
+        EXPECT_EQ(campo_separado(c.texto, c.numero), c.esperado) << c.numero;
 
     EXPECT_EQ(tramo_fijo("0001234500", 3, 5), "01234");
     EXPECT_EQ(tramo_fijo("0001234500", 8, 5), "500");  // the answer ends before
@@ -31,8 +32,14 @@ TEST(Trama, FechasYMontos) {
         const char* v;
         dbf::Fecha esperada;
     } fechas[] = {
-        {"240131", {2024, 1, 31}}, {"240229", {2024, 2, 29}}, {"230229", {}}, {"241301", {}},
-        {"240100", {}},            {"2401", {}},              {"", {}},       {"24-131", {}},
+        {"240131", {2024, 1, 31}},
+        {"240229", {2024, 2, 29}},
+        {"230229", {}},
+        {"241301", {}},
+        {"240100", {}},
+        {"2401", {}},
+        {"", {}},
+        {"24-131", {}},
         {"24O131", {}},
     };
     for (const auto& f : fechas) EXPECT_EQ(fecha_aammdd(f.v), f.esperada) << f.v;
@@ -41,8 +48,14 @@ TEST(Trama, FechasYMontos) {
         const char* v;
         double esperado;
     } montos[] = {
-        {"0000000123456", 1234.56}, {"  1500", 15.0}, {"", 0}, {"abc", 0},
-        {"12x34", 0.12},            {"-250", -2.5},   {"--5", 0}, {"0", 0},
+        {"0000000123456", 1234.56},
+        {"  1500", 15.0},
+        {"", 0},
+        {"abc", 0},
+        {"12x34", 0.12},
+        {"-250", -2.5},
+        {"--5", 0},
+        {"0", 0},
     };
     for (const auto& m : montos) EXPECT_DOUBLE_EQ(monto(m.v), m.esperado) << m.v;
 }
@@ -78,7 +91,9 @@ TEST(RangoFacturas, CadaZEmpiezaTrasLaUltimaFacturaDeLaAnterior) {
         std::vector<std::pair<std::string, std::string>> esperado;  // desde, hasta
     } casos[] = {
         {"una sola Z", {"00000050"}, {{"", "00000050"}}},
-        {"99 seguida de 105", {"00000099", "00000105"}, {{"", "00000099"}, {"00000100", "00000105"}}},
+        {"99 seguida de 105",
+         {"00000099", "00000105"},
+         {{"", "00000099"}, {"00000100", "00000105"}}},
         {"Z sin facturas",
          {"00000010", "00000010", "00000015"},
          {{"", "00000010"}, {"", ""}, {"00000011", "00000015"}}},

@@ -43,9 +43,28 @@ std::vector<std::string> lee_con_freexl(const std::filesystem::path& archivo) {
     return lineas;
 }
 
+class Xls : public ::testing::Test {
+  protected:
+    std::filesystem::path dir = prueba::carpeta_temporal("xls");
+    std::vector<std::string> xlrd, freexl;
+
+    void TearDown() override { std::filesystem::remove_all(dir); }
+
+    // Writes the sheet and reads it back with both readers.
+    void escribe_y_lee(const HojaXls& hoja, const std::string& nombre) {
+        auto archivo = dir / (nombre + ".xls");
+        std::string error;
+        ASSERT_TRUE(escribe_xls(archivo, hoja, nombre, error)) << error;
+        bool ok = false;
+        xlrd = lee_con_python("lee_xls.py", archivo, ok);
+        ASSERT_TRUE(ok) << (xlrd.empty() ? "" : xlrd.back());
+        freexl = lee_con_freexl(archivo);
+    }
+};
+
 }  // namespace
 
-TEST(Xls, LosLectoresIndependientesLeenTextoMontosYFechas) {
+TEST_F(Xls, LosLectoresIndependientesLeenTextoMontosYFechas) {
     HojaXls hoja;
     hoja.nueva_fila();
     for (auto n : {"maquina", "fecha", "exento"}) hoja.texto(n);
@@ -58,14 +77,7 @@ TEST(Xls, LosLectoresIndependientesLeenTextoMontosYFechas) {
     hoja.salta();                       // a blank date leaves the cell empty
     hoja.numero(-0.01);
 
-    auto dir = prueba::carpeta_temporal("xls");
-    auto archivo = dir / "z.xls";
-    std::string error;
-    ASSERT_TRUE(escribe_xls(archivo, hoja, "Z_ABC_0001_0002", error)) << error;
-
-    bool ok = false;
-    auto xlrd = lee_con_python("lee_xls.py", archivo, ok);
-    ASSERT_TRUE(ok) << (xlrd.empty() ? "" : xlrd.back());
+    escribe_y_lee(hoja, "Z_ABC_0001_0002");
     std::vector<std::string> esperado = {
         "hoja:Z_ABC_0001_0002",
         "t:maquina\tt:fecha\tt:exento",
@@ -75,11 +87,10 @@ TEST(Xls, LosLectoresIndependientesLeenTextoMontosYFechas) {
     EXPECT_EQ(xlrd, esperado);
 
     esperado.erase(esperado.begin());
-    EXPECT_EQ(lee_con_freexl(archivo), esperado);
-    std::filesystem::remove_all(dir);
+    EXPECT_EQ(freexl, esperado);
 }
 
-TEST(Xls, MuchasCadenasSiguenEnRegistrosDeContinuacion) {
+TEST_F(Xls, MuchasCadenasSiguenEnRegistrosDeContinuacion) {
     // 3,000 distinct strings and one of 4,500 characters (9,000 bytes) overflow one SST
     // record several times; the long one is split across two records.
     HojaXls hoja;
@@ -90,26 +101,17 @@ TEST(Xls, MuchasCadenasSiguenEnRegistrosDeContinuacion) {
         hoja.nueva_fila();
         hoja.texto(t);
     }
-    auto dir = prueba::carpeta_temporal("xls-sst");
-    auto archivo = dir / "grande.xls";
-    std::string error;
-    ASSERT_TRUE(escribe_xls(archivo, hoja, "grande", error)) << error;
-
-    bool ok = false;
-    auto leido = lee_con_python("lee_xls.py", archivo, ok);
-    ASSERT_TRUE(ok) << (leido.empty() ? "" : leido.back());
-    ASSERT_EQ(leido.size(), textos.size() + 1);
-    auto libre = lee_con_freexl(archivo);
-    ASSERT_EQ(libre.size(), textos.size());
+    escribe_y_lee(hoja, "grande");
+    ASSERT_EQ(xlrd.size(), textos.size() + 1);
+    ASSERT_EQ(freexl.size(), textos.size());
     for (size_t i = 0; i < textos.size(); ++i) {
         std::string e = "t:" + utf8_de_1252(textos[i]);
-        EXPECT_EQ(leido[i + 1], e) << i;
-        EXPECT_EQ(libre[i], e) << i;
+        EXPECT_EQ(xlrd[i + 1], e) << i;
+        EXPECT_EQ(freexl[i], e) << i;
     }
-    std::filesystem::remove_all(dir);
 }
 
-TEST(Xls, MasFilasQueLasDelFormatoSeRechazan) {
+TEST_F(Xls, MasFilasQueLasDelFormatoSeRechazan) {
     HojaXls hoja;
     for (int i = 0; i < 65537; ++i) hoja.nueva_fila();
     EXPECT_FALSE(libro_xls(hoja, "x").has_value());
