@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QGraphicsOpacityEffect>
+#include <algorithm>
 
 namespace tarvesk::ui {
 
