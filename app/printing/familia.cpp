@@ -24,7 +24,7 @@ class SinFamilia : public SesionImpresora {
         return false;
     }
     std::string ultimo() override { return ""; }
-    Posiciones posiciones() const override { return {3, 12, 10}; }
+    Posiciones posiciones() const override { return posiciones_de(""); }
     bool vinculada(std::string_view) const override { return false; }
 
   protected:

@@ -100,10 +100,7 @@ std::string SesionTexto::ultimo() {
 }
 
 Posiciones SesionTexto::posiciones() const {
-    // The driver's identity reads "OK", two status words, then the
-    // printer's data, whose first field is the registration.
-    if (tipo_ == Tipo::dornix) return {4, 10, 8};
-    return {3, 12, 10};
+    return posiciones_de(tipo_ == Tipo::dornix ? "3" : "1");
 }
 
 bool SesionTexto::escribe_identidad(const std::filesystem::path& archivo) {

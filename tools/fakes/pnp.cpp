@@ -45,7 +45,7 @@ struct Llamada {
     }
     const char* fin() {
         nota.escribe(diario_var, res);
-        static thread_local std::string guardado;
+        static std::string guardado;
         guardado = res;
         return guardado.c_str();
     }
