@@ -16,6 +16,25 @@ constexpr const char* alias = "his_calculadora";
 
 }  // namespace
 
+// The calculator opens from anywhere (F3): whatever table the form behind it
+// had current is current again when the history is done.
+class HistorialTabla::Apertura {
+  public:
+    explicit Apertura(HistorialTabla& h)
+        : h_(h), previa_(h.tablas_.alias_actual()), ok_(h.abre()) {}
+    ~Apertura() {
+        h_.tablas_.f_cerrar(alias);
+        if (!previa_.empty()) h_.tablas_.selecciona(previa_);
+    }
+    explicit operator bool() const { return ok_; }
+    dbf::Tabla& tabla() { return *h_.tablas_.tabla(alias); }
+
+  private:
+    HistorialTabla& h_;
+    std::string previa_;
+    bool ok_;
+};
+
 bool HistorialTabla::abre() {
     std::filesystem::path ruta = tablas_.ruta_de(tabla);
     std::error_code ec;
@@ -29,31 +48,28 @@ bool HistorialTabla::abre() {
 }
 
 void HistorialTabla::anade(const std::string& calculo) {
-    if (!abre()) return;
-    auto* t = tablas_.tabla(alias);
-    if (!t->agrega({{"calculo", calculo}})) std::cerr << "calculadora: " << t->error() << '\n';
-    tablas_.f_cerrar(alias);
+    Apertura a(*this);
+    if (!a) return;
+    if (!a.tabla().agrega({{"calculo", calculo}}))
+        std::cerr << "calculadora: " << a.tabla().error() << '\n';
 }
 
 std::vector<std::string> HistorialTabla::lista() {
     std::vector<std::string> filas;
-    if (!abre()) return filas;
-    tablas_.tabla(alias)->recorre([&](dbf::Tabla& t) {
+    Apertura a(*this);
+    if (!a) return filas;
+    a.tabla().recorre([&](dbf::Tabla& t) {
         filas.push_back(recorta_der(t.texto("calculo")));
         return true;
     });
-    tablas_.f_cerrar(alias);
     return filas;
 }
 
 void HistorialTabla::borra_todo() {
-    if (!abre()) return;
-    if (tablas_.j_bloqueo(alias)) {
-        auto* t = tablas_.tabla(alias);
-        if (!t->zap()) std::cerr << "calculadora: " << t->error() << '\n';
-        t->desbloquea();
-    }
-    tablas_.f_cerrar(alias);
+    Apertura a(*this);
+    if (!a || !tablas_.j_bloqueo(alias)) return;
+    if (!a.tabla().zap()) std::cerr << "calculadora: " << a.tabla().error() << '\n';
+    a.tabla().desbloquea();
 }
 
 }  // namespace tarvesk

@@ -16,6 +16,7 @@ class HistorialTabla : public HistorialCalculos {
     void borra_todo() override;
 
   private:
+    class Apertura;
     // Opens the table (creating it first when missing); false when it cannot
     // be opened, which the table layer has already told the user.
     bool abre();

@@ -69,6 +69,18 @@ TEST_F(HistorialEnTabla, BorrarDejaLaTablaVaciaYCompacta) {
     EXPECT_EQ(h.lista(), std::vector<std::string>{"4+4"});
 }
 
+TEST_F(HistorialEnTabla, LaTablaActualDelFormularioSigueSiendoLaActual) {
+    Tablas tablas(estado, avisos, reloj);
+    ASSERT_TRUE(tablas.crea("fiscal", {dbf::campo_c("linea", 200)}));
+    HistorialTabla h(tablas);
+    h.anade("2+2");
+    h.lista();
+    h.borra_todo();
+    EXPECT_EQ(tablas.alias_actual(), "fiscal");
+    EXPECT_NO_THROW(tablas.actual().texto("linea"));
+    EXPECT_FALSE(tablas.abierta("his_calculadora"));
+}
+
 TEST_F(HistorialEnTabla, ExclusivaComoEnLaVentanaPrincipal) {
     estado.swexclusivo = true;
     Tablas tablas(estado, avisos, reloj);

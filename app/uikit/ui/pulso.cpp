@@ -1,10 +1,19 @@
 #include "pulso.h"
 
+#include <algorithm>
+
 namespace tarvesk::ui {
+
+namespace {
+
+// A beat of 0 would never let the clock pass its next step.
+constexpr std::chrono::milliseconds minimo{1};
+
+}  // namespace
 
 Pulso::Pulso(Reloj& reloj, std::chrono::milliseconds periodo, std::function<void()> paso,
              QObject* padre)
-    : QObject(padre), reloj_(reloj), periodo_(periodo), paso_(std::move(paso)) {
+    : QObject(padre), reloj_(reloj), periodo_(std::max(periodo, minimo)), paso_(std::move(paso)) {
     timer_.setTimerType(Qt::PreciseTimer);
     connect(&timer_, &QTimer::timeout, this, &Pulso::late);
 }
@@ -16,7 +25,7 @@ void Pulso::arranca() {
 }
 
 void Pulso::arranca(std::chrono::milliseconds periodo) {
-    periodo_ = periodo;
+    periodo_ = std::max(periodo, minimo);
     arranca();
 }
 
