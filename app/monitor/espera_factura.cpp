@@ -141,6 +141,24 @@ std::string Monitor::archivo_imprimir() {
     return "";
 }
 
+Tic Monitor::imprime_archivo(const fs::path& ruta, bool recoger, std::string& error) {
+    tomado_.reset();
+    ultimo_estado_.clear();
+    if (!candidato(ruta)) {
+        error = ultimo_estado_.empty() ? std::string(m_f03) : ultimo_estado_;
+        return Tic::sin_enviar;
+    }
+    if (!tomar(ruta)) {
+        error = fs::exists(reclamo_de(ruta)) ? "El documento " + ruta.string() +
+                                                   " ya se est\xE1 imprimiendo o espera la "
+                                                   "decisi\xF3n del operador"
+                                             : "No se pudo reclamar " + ruta.string();
+        return Tic::sin_enviar;
+    }
+    if (recoger) e_.c_arimprimir = ruta.string();
+    return imprime_tomado();
+}
+
 // The file's text when it is a complete document; the reason shown otherwise.
 std::optional<std::string> Monitor::candidato(const fs::path& ruta) {
     auto texto = lee_archivo(ruta);

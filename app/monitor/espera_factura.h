@@ -62,6 +62,12 @@ class Monitor {
     // station; "" when none. Rejections go to the status line as it goes.
     std::string archivo_imprimir();
 
+    // One given document, claimed like a picked-up one. With `recoger` it is
+    // the billing program's file: removed once printed, kept when not.
+    // sin_enviar, with the reason in `error`, when it is not complete or
+    // another holds it.
+    Tic imprime_archivo(const std::filesystem::path& ruta, bool recoger, std::string& error);
+
     // At start: claims this station left behind. Those taken before anything
     // was sent are released, those whose rows were all sent are finished
     // (file removed, lines logged once); the ones interrupted midway stay,

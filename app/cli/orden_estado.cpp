@@ -1,0 +1,85 @@
+// tarvesk-cli estado: the printer's identity and counters, as the reports
+// menu shows them.
+#include <cstdio>
+
+#include "comun/texto.h"
+#include "data/dbf.h"
+#include "monitor/puesto.h"
+#include "monitor/verifica.h"
+#include "ordenes.h"
+
+namespace tarvesk::cli {
+
+namespace {
+
+constexpr const char* no_disponible = "No Disponible";
+
+std::string fecha_ultima_z(Tablas& t) {
+    if (!t.abrir("ximpresora")) return no_disponible;
+    dbf::Tabla& x = t.actual();
+    std::string r = no_disponible;
+    if (x.primero()) {
+        auto f = x.fecha_hora("fecha");
+        if (!f.vacia())
+            r = ceros(f.fecha.dia, 2) + "/" + ceros(f.fecha.mes, 2) + "/" + ceros(f.fecha.anio, 4) +
+                " " + ceros(f.hora, 2) + ":" + ceros(f.minuto, 2) + ":" + ceros(f.segundo, 2);
+    }
+    t.f_cerrar("ximpresora");
+    return r;
+}
+
+int estado(const std::vector<std::string>& args) {
+    std::string carpeta = ".";
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--carpeta" && i + 1 < args.size()) {
+            carpeta = args[++i];
+        } else {
+            std::fprintf(stderr, "Uso: tarvesk-cli estado [--carpeta DIR]\n");
+            return 2;
+        }
+    }
+    RelojSistema reloj;
+    Puesto p(reloj);
+    std::string error;
+    if (!p.abre(carpeta, error)) {
+        std::fprintf(stderr, "%s\n", para_terminal(error).c_str());
+        return 1;
+    }
+    Estado& e = p.e;
+    std::printf("Impresora: %s (%s) (%s)\n", para_terminal(e.c_nomimpre).c_str(),
+                tipo_conexion(e).c_str(), para_terminal(puerto_conexion(e)).c_str());
+    if (!p.sesion->f_abrirpuerto()) return 1;  // its message has been shown
+
+    std::string registro = "NO CONECTADO", factura = no_disponible, zeta = no_disponible;
+    const Posiciones pos = p.sesion->posiciones();
+    bool bien = true;
+    std::vector<std::string> zfiscal(20), zdatosf(20);
+    if (p.sesion->f_maquinafiscal(zfiscal)) {
+        registro = elemento(zfiscal, pos.registro);
+    } else {
+        p.avisos.aviso(e.c_aviso, "Error en el estatus de impresora fiscal", Icono::alto);
+        bien = false;
+    }
+    if (!p.sesion->f_datosfiscales(zdatosf)) {
+        p.avisos.aviso(e.c_aviso, "Error en el estatus de impresora fiscal", Icono::alto);
+        bien = false;
+    } else if (zdatosf.size() < 12) {
+        p.avisos.aviso(e.c_aviso, "Error en el arreglo de datos fiscales", Icono::alto);
+        bien = false;
+    } else {
+        zeta = elemento(zdatosf, pos.ultima_zeta);
+        factura = elemento(zdatosf, pos.ultima_factura);
+    }
+    std::printf("Equipo Fiscal: %s\n", para_terminal(recorta(registro)).c_str());
+    std::printf("\xC3\x9Altima Factura: %s\n", para_terminal(recorta(factura)).c_str());
+    std::printf("\xC3\x9Altima Zeta: %s\n", para_terminal(recorta(zeta)).c_str());
+    std::printf("Fecha \xC3\xBAltima Z: %s\n", fecha_ultima_z(p.t).c_str());
+    return bien ? 0 : 1;
+}
+
+const Orden orden{"estado", "[--carpeta DIR]",
+                  "muestra la identidad y los contadores de la impresora", &estado};
+
+}  // namespace
+
+}  // namespace tarvesk::cli

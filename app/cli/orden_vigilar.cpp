@@ -1,0 +1,141 @@
+// tarvesk-cli vigilar: the monitor without a window. First the printer
+// check of the main window (writing est_001.txt), then the poll loop with
+// the installation's settings, printing the status texts as they change,
+// until SIGINT or SIGTERM; a document being printed is finished first.
+#include <signal.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+
+#include "comun/texto.h"
+#include "monitor/candado.h"
+#include "monitor/espera_factura.h"
+#include "monitor/puesto.h"
+#include "monitor/verifica.h"
+#include "ordenes.h"
+
+namespace tarvesk::cli {
+
+namespace {
+
+using namespace std::chrono_literals;
+
+volatile sig_atomic_t parar = 0;
+
+void al_parar(int) {
+    parar = 1;
+}
+
+void captura_senales() {
+    struct sigaction sa {};
+    sa.sa_handler = al_parar;
+    sa.sa_flags = SA_RESTART;  // a printer exchange in progress is not cut short
+    sigemptyset(&sa.sa_mask);
+    sigaction(SIGINT, &sa, nullptr);
+    sigaction(SIGTERM, &sa, nullptr);
+}
+
+// Waits `total` in short steps, so a stop request is heard at once.
+void espera_atento(Reloj& r, std::chrono::milliseconds total) {
+    for (auto resto = total; resto > 0ms && !parar; resto -= 50ms) r.espera(std::min(resto, 50ms));
+}
+
+// While the printer gave no identity, the check is repeated this often.
+constexpr auto reverificacion = 30s;
+
+int uso() {
+    std::fprintf(stderr,
+                 "Uso: tarvesk-cli vigilar [--carpeta DIR] [--intervalo SEGUNDOS] [--sin-pausas]\n"
+                 "                         [--reimprimir ARCHIVO]... [--apartar ARCHIVO]...\n");
+    return 2;
+}
+
+int vigilar(const std::vector<std::string>& args) {
+    std::string carpeta = ".";
+    std::optional<double> intervalo;
+    bool sin_pausas = false;
+    std::vector<std::string> reimprimir, apartar;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const bool con_valor = i + 1 < args.size();
+        if (args[i] == "--carpeta" && con_valor) {
+            carpeta = args[++i];
+        } else if (args[i] == "--intervalo" && con_valor) {
+            intervalo = lee_numero(args[++i]);
+            if (!intervalo || *intervalo <= 0) return uso();
+        } else if (args[i] == "--sin-pausas") {
+            sin_pausas = true;
+        } else if (args[i] == "--reimprimir" && con_valor) {
+            reimprimir.push_back(args[++i]);
+        } else if (args[i] == "--apartar" && con_valor) {
+            apartar.push_back(args[++i]);
+        } else {
+            return uso();
+        }
+    }
+    captura_senales();
+    RelojSistema real;
+    RelojSinPausas rapido;
+    Reloj& reloj = sin_pausas ? static_cast<Reloj&>(rapido) : real;
+    Puesto p(reloj);
+    std::string error;
+    if (!p.abre(carpeta, error)) {
+        std::fprintf(stderr, "%s\n", para_terminal(error).c_str());
+        return 1;
+    }
+    Candado candado(p.e.zubica);
+    if (!candado.tomado()) {
+        std::fprintf(stderr, "Ya hay un monitor vigilando desde %s\n", p.e.zubica.c_str());
+        return 1;
+    }
+    Estado& e = p.e;
+    e.swexclusivo = true;  // as the main window: from now on tables open exclusively
+    if (intervalo) e.c_tiempo = *intervalo;
+
+    PantallaTexto pantalla(stdout, false);
+    Monitor m(e, p.t, *p.sesion, reloj, p.avisos, pantalla);
+    m.recupera();
+    int fallos = 0;
+    for (const auto& n : reimprimir)
+        if (!m.reimprime(n, error)) {
+            std::fprintf(stderr, "%s\n", para_terminal(error).c_str());
+            ++fallos;
+        } else {
+            std::printf("%s se imprimir\xC3\xA1 de nuevo\n", n.c_str());
+        }
+    for (const auto& n : apartar)
+        if (!m.aparta(n, error)) {
+            std::fprintf(stderr, "%s\n", para_terminal(error).c_str());
+            ++fallos;
+        } else {
+            std::printf("%s apartado en apartados/\n", n.c_str());
+        }
+    if (fallos) return 1;
+
+    verifica_impresora(e, *p.sesion, reloj, p.avisos);
+    auto cada = intervalo_espera(e);
+    if (cada == 0ms) {
+        std::fprintf(stderr, "El intervalo del monitor es 0: no se vigila la carpeta\n");
+        return 1;
+    }
+    auto ultima_verificacion = std::chrono::steady_clock::now();
+    while (!parar) {
+        espera_atento(real, cada);
+        if (parar) break;
+        Tic r = m.tick();
+        if (r == Tic::sin_identidad &&
+            std::chrono::steady_clock::now() - ultima_verificacion >= reverificacion) {
+            verifica_impresora(e, *p.sesion, reloj, p.avisos);
+            ultima_verificacion = std::chrono::steady_clock::now();
+        }
+    }
+    std::printf("Monitor detenido\n");
+    return 0;
+}
+
+const Orden orden{"vigilar", "[--carpeta DIR] [--intervalo S]",
+                  "vigila la carpeta de documentos e imprime lo que llega", &vigilar};
+
+}  // namespace
+
+}  // namespace tarvesk::cli

@@ -1,0 +1,38 @@
+#include "monitor/verifica.h"
+
+namespace tarvesk {
+
+using namespace std::chrono_literals;
+
+std::string tipo_conexion(const Estado& e) {
+    if (!e.c_ip.empty()) return "WiFi";
+    return e.c_tipo == "1" ? "USB" : "Serial";
+}
+
+std::string puerto_conexion(const Estado& e) {
+    return e.c_puerta.empty() ? e.c_puerto : e.c_ip + "/" + e.c_puerta;
+}
+
+Verificacion verifica_impresora(Estado& e, SesionImpresora& s, Reloj& r, Avisos& a) {
+    Verificacion v;
+    const std::string tipo = "(" + tipo_conexion(e) + ")";
+    const std::string puerto = "(" + puerto_conexion(e) + ")";
+    const std::string espera =
+        "Verificando Impresora " + e.c_nomimpre + "\rEspera un momento por favor...";
+    a.estado(espera + "\rAbriendo Conexi\xF3n: " + puerto + "\rEstado: Verificando");
+    r.espera(400ms);
+    v.swpuerto = e.swpuerto = s.f_abrirpuerto();
+    a.estado(espera + "\r" +
+             (v.swpuerto ? "Conexi\xF3n: " + puerto + " Ok." : "Error en Puerto: " + puerto));
+    a.estado("Impresora: " + e.c_nomimpre + "\r" + espera);
+    v.swfiscal = e.swfiscal = s.f_estatusimpresora();
+    v.identidad = s.f_maquinafiscal();
+    a.estado(espera + "\r" + (v.swfiscal ? "Impresora Ok." : "Verifique la Impresora"));
+    v.resumen = "Modelo: " + e.c_nomimpre + "\rConexi\xF3n: " + tipo + "\rPuerto: " + puerto +
+                "\rEstado: " + (v.swfiscal ? "EN LINEA" : "NO DETECTADA");
+    a.estado(v.resumen);
+    e.swactivar = true;
+    return v;
+}
+
+}  // namespace tarvesk
