@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -119,7 +120,15 @@ bool cerrojo(int fd, short tipo, off_t desde, off_t largo) {
     f.l_whence = SEEK_SET;
     f.l_start = desde;
     f.l_len = largo;
-    while (fcntl(fd, F_OFD_SETLK, &f) != 0) {
+    // Open-file-description locks, so that two openings in one process exclude
+    // each other as two stations do; process locks where they are missing.
+    static int orden = F_OFD_SETLK;
+    while (fcntl(fd, orden, &f) != 0) {
+        if (errno == EINVAL && orden == F_OFD_SETLK) {
+            orden = F_SETLK;
+            f.l_pid = 0;
+            continue;
+        }
         if (errno != EINTR) return false;
     }
     return true;
@@ -225,6 +234,10 @@ std::unique_ptr<Tabla> Tabla::abre(const fs::path& ruta, Apertura modo, std::str
     }
     if (t->fd_ < 0) {
         error = "No se puede abrir el archivo " + ruta.string() + ": " + mensaje_errno(errno);
+        return nullptr;
+    }
+    if (t->solo_lectura_ && modo == Apertura::exclusiva) {
+        error = "El archivo " + ruta.string() + " es de solo lectura";
         return nullptr;
     }
     bool puesto = modo == Apertura::exclusiva
@@ -489,7 +502,7 @@ std::uint32_t Tabla::cuenta() {
     return cuenta_;
 }
 
-bool Tabla::carga(std::uint32_t n) {
+bool Tabla::carga(std::uint32_t n, std::uint32_t adelante) {
     recno_ = n;
     if (n < 1 || n > cuenta_) {
         registro_ = blanco_;
@@ -497,7 +510,7 @@ bool Tabla::carga(std::uint32_t n) {
     }
     if (n < cache_desde_ || n >= cache_desde_ + cache_n_) {
         std::uint32_t cuantos = std::max<std::uint32_t>(1, (1u << 16) / largo_);
-        cuantos = std::min(cuantos, cuenta_ - n + 1);
+        cuantos = std::min({cuantos, adelante, cuenta_ - n + 1});
         cache_.resize(std::size_t(cuantos) * largo_);
         cache_n_ = 0;
         if (!lee(cache_.data(), cache_.size(), cabecera_ + std::uint64_t(n - 1) * largo_)) {
@@ -529,8 +542,11 @@ bool Tabla::siguiente() {
 }
 
 bool Tabla::ve(std::uint32_t n) {
-    if (n > cuenta_ && modo_ == Apertura::compartida) lee_cuenta();
-    return carga(n);
+    if (modo_ == Apertura::exclusiva) return carga(n);
+    // Shared: the record as it is now, not as an earlier scan read it.
+    if (n > cuenta_) lee_cuenta();
+    cache_n_ = 0;
+    return carga(n, 1);
 }
 
 bool Tabla::borrado() const {

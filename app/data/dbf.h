@@ -153,7 +153,7 @@ class Tabla {
     struct Memo;
     bool valida(std::string& error);
     bool lee_cuenta();
-    bool carga(std::uint32_t recno);
+    bool carga(std::uint32_t recno, std::uint32_t adelante = UINT32_MAX);
     const Campo& campo(std::string_view nombre) const;
     std::string_view bytes(const Campo& c) const;
     bool codifica(const Campo& c, const Valor& v, char* destino);

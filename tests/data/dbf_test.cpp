@@ -184,6 +184,9 @@ TEST(Dbf, DosEstacionesCambianCamposDistintosDelMismoRegistro) {
     EXPECT_EQ(x->entero("cant"), 2);
     EXPECT_TRUE(x->logico("activo"));
     EXPECT_EQ(a->entero("cant"), 2) << "the replacing opening sees the record as written";
+    ASSERT_TRUE(b->reemplaza("cant", 3LL));
+    ASSERT_TRUE(a->ve(1));
+    EXPECT_EQ(a->entero("cant"), 3) << "going to a record reads it anew";
 }
 
 TEST(Dbf, CopiaEstructuraDaUnaTablaVaciaConLosMismosCampos) {
