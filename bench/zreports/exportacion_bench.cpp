@@ -19,15 +19,19 @@ constexpr int kZetas = 4000;
 
 std::vector<RegistroTrama> trama_pnp() {
     std::vector<RegistroTrama> t(22);
-    for (int k = 0; k < 22; ++k) t[k] = {"v", 0, 0, k + 1, k == 0 ? "F" : k == 1 ? "C" : "N"};
+    for (int k = 0; k < 22; ++k) {
+        t[k].vector = k + 1;
+        t[k].tipo.assign(1, k == 0 ? 'F' : k == 1 ? 'C' : 'N');
+    }
     return t;
 }
 
 std::vector<std::string> respuestas() {
     std::vector<std::string> r;
     for (int z = 1; z <= kZetas; ++z) {
-        std::string a = "2401" + ceros(z % 28 + 1, 2) + "," + ceros(z * 17, 8);
-        for (int k = 3; k <= 22; ++k) a += "," + ceros(z * 1000 + k, 12);
+        std::string a = "2401";
+        a.append(ceros(z % 28 + 1, 2)).append(",").append(ceros(z * 17, 8));
+        for (int k = 3; k <= 22; ++k) a.append(",").append(ceros(z * 1000 + k, 12));
         r.push_back(a);
     }
     return r;
