@@ -888,6 +888,7 @@ bool Tabla::agrega(const Valores& valores) {
         if (ok) {
             ++cuenta_;
             ok = escribe_cabecera();
+            if (!ok) --cuenta_;  // the header still counts the records before this one
         }
     }
     suelta(kCabecera, 1);

@@ -231,7 +231,7 @@ bool Tablas::j_bloqueo(std::string_view alias) {
     auto* t = tabla(actual_);
     bool ok = false;
     if (t) {
-        int fallos = 0;
+        int fallos = 1;  // the first try counts
         ok = t->bloquea();
         while (!ok) {
             reloj_.espera(std::chrono::milliseconds(10));

@@ -247,7 +247,7 @@ TEST_F(Bloqueo, PreguntaCadaCienIntentosYNoTermina) {
     EXPECT_EQ(avisos.preguntas[0].texto,
               "Tengo problemas para bloquear el registro, continuo los intentos?");
     EXPECT_EQ(avisos.preguntas[0].titulo, "Aviso del Sistema");
-    EXPECT_EQ(reloj.esperado, std::chrono::milliseconds(10 * 201));
+    EXPECT_EQ(reloj.esperado, std::chrono::milliseconds(10 * 200));
     EXPECT_EQ(t.alias_actual(), "ztrama");
 }
 
