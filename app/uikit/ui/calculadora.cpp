@@ -4,6 +4,7 @@
 #include <QClipboard>
 #include <QGridLayout>
 #include <QKeyEvent>
+#include <map>
 
 #include "boton_cmd_img.h"
 #include "dibujos.h"
@@ -76,34 +77,21 @@ calculadora::calculadora(Kit& kit, QWidget* padre)
         {"0", "b0", "", 6, 0},        {"00", "b00", "", 6, 1},    {".", "bpunto", "", 6, 2},
         {"+", "bmas", "op", 6, 3},
     };
+    // Keys that act on the calculator rather than type; the rest type their caption.
+    using Accion = void (Calculadora::*)();
+    const std::map<std::string, Accion> acciones = {{"B", &Calculadora::borra},
+                                                    {"C", &Calculadora::limpia},
+                                                    {"M+", &Calculadora::m_mas},
+                                                    {"M-", &Calculadora::m_menos},
+                                                    {"MC", &Calculadora::mc}};
     for (const auto& t : teclas) {
         auto* b = tecla(QString::fromLatin1(t.caption), QString::fromLatin1(t.nombre),
                         QString::fromLatin1(t.clase));
         rejilla->addWidget(b, t.fila, t.col);
         std::string c = t.caption;
-        if (c == "B") {
-            connect(b, &QPushButton::clicked, this, [this] {
-                calc_.borra();
-                tras_tecla();
-            });
-        } else if (c == "C") {
-            connect(b, &QPushButton::clicked, this, [this] {
-                calc_.limpia();
-                tras_tecla();
-            });
-        } else if (c == "M+") {
-            connect(b, &QPushButton::clicked, this, [this] {
-                calc_.m_mas();
-                tras_tecla();
-            });
-        } else if (c == "M-") {
-            connect(b, &QPushButton::clicked, this, [this] {
-                calc_.m_menos();
-                tras_tecla();
-            });
-        } else if (c == "MC") {
-            connect(b, &QPushButton::clicked, this, [this] {
-                calc_.mc();
+        if (auto a = acciones.find(c); a != acciones.end()) {
+            connect(b, &QPushButton::clicked, this, [this, f = a->second] {
+                (calc_.*f)();
                 tras_tecla();
             });
         } else if (c == "MR") {
