@@ -275,6 +275,8 @@ TEST_F(Fixture, VisualFoxProDeOtroEscritorSeLeeYConservaSusMemos) {
     EXPECT_EQ(t->memo("nota"), std::string(300, 'x'));
     EXPECT_TRUE(t->fecha("dia").vacia());
 
+    EXPECT_EQ(lee_archivo(c / "vfp.dbf"), lee_archivo(prueba::fixtures() / "vfp.dbf"))
+        << "reading leaves the file as it was";
     ASSERT_TRUE(t->reemplaza("monto", 99.99));
     ASSERT_TRUE(t->agrega({{"nombre", "Nuevo"}, {"activo", true}}));
     t.reset();
