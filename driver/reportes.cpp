@@ -23,6 +23,20 @@ const char* por_fechas(unsigned char codigo, const char* permitidas, char* desde
     return sResultado(Carga(codigo).texto(desde).texto(hasta).letra(tipo[0]), propio);
 }
 
+// A number range: the type letter, then both numbers, then "%0*ld" each.
+const char* por_numeros(unsigned char codigo, const char* permitidas, bool (*valido)(const char*),
+                        const char* fallo, int ancho, char* desde, char* hasta, char* tipo,
+                        char (&propio)[kResultado]) {
+    if (!sConectado()) return kNP;
+    if (!sLetra_Permitida(tipo, permitidas)) return kPD;
+    if (!valido(desde) || !valido(hasta)) return fallo;
+    return sResultado(Carga(codigo)
+                          .entero(sLeer_Entero(desde), ancho)
+                          .entero(sLeer_Entero(hasta), ancho)
+                          .letra(tipo[0]),
+                      propio);
+}
+
 }  // namespace
 
 DN_EXPORTA const char* PFrepx(void) {
@@ -52,22 +66,14 @@ DN_EXPORTA const char* PFrepmemauditorapf(char* desde, char* hasta, char* tipo) 
 
 DN_EXPORTA const char* PFRepMemoriaNumero(char* desde, char* hasta, char* tipo) {
     static char propio[kResultado];
-    if (!sConectado()) return kNP;
-    if (!sLetra_Permitida(tipo, kTiposMemoria)) return kPD;
-    if (!sValidar_Digitos(desde) || !sValidar_Digitos(hasta)) return kFI;
-    return sResultado(
-        Carga(';').entero(sLeer_Entero(desde), 4).entero(sLeer_Entero(hasta), 4).letra(tipo[0]),
-        propio);
+    return por_numeros(';', kTiposMemoria, &sValidar_Digitos, kFI, 4, desde, hasta, tipo, propio);
 }
 
+// The audit numbers are checked as dates: at most 6 digits, digits 3-4 a
+// month, digits 5-6 within it.
 DN_EXPORTA const char* PFrepmemauditorapn(char* desde, char* hasta, char* tipo) {
     static char propio[kResultado];
-    if (!sConectado()) return kNP;
-    if (!sLetra_Permitida(tipo, kTiposAuditoria)) return kPD;
-    if (!sValidar_Fecha(desde) || !sValidar_Fecha(hasta)) return kFFI;
-    return sResultado(
-        Carga('=').entero(sLeer_Entero(desde), 1).entero(sLeer_Entero(hasta), 1).letra(tipo[0]),
-        propio);
+    return por_numeros('=', kTiposAuditoria, &sValidar_Fecha, kFFI, 1, desde, hasta, tipo, propio);
 }
 
 DN_EXPORTA const char* PFestatus(char* letra) {

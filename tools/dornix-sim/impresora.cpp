@@ -112,7 +112,7 @@ void Impresora::carga_memoria() {
         if (lee_linea_memoria(linea, z)) memoria_.push_back(z);
 }
 
-const RegistroZ& Impresora::cierra_dia() {
+RegistroZ Impresora::del_dia() const {
     RegistroZ z;
     z.numero = ultima_z() + 1;
     z.fecha = fecha();
@@ -123,6 +123,11 @@ const RegistroZ& Impresora::cierra_dia() {
     z.notas = jornada_.notas;
     z.no_fiscales = jornada_.no_fiscales;
     z.acumulados = jornada_.acumulados;
+    return z;
+}
+
+const RegistroZ& Impresora::cierra_dia() {
+    const RegistroZ z = del_dia();
     memoria_.push_back(z);
     if (!ajustes_.carpeta.empty()) {
         std::ofstream out(ajustes_.carpeta / "memoria_fiscal.txt", std::ios::app);

@@ -98,6 +98,8 @@ class Impresora {
     Jornada& jornada() { return jornada_; }
     const std::vector<RegistroZ>& memoria() const { return memoria_; }
     int ultima_z() const { return memoria_.empty() ? 0 : memoria_.back().numero; }
+    // The day so far, as its Z would record it.
+    RegistroZ del_dia() const;
     // Closes the day: the Z record goes to the fiscal memory file.
     const RegistroZ& cierra_dia();
 

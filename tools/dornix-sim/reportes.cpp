@@ -44,21 +44,6 @@ void cuerpo_z(Impresora& imp, const RegistroZ& z, bool detalle) {
         imp.imprime(k + " " + std::to_string(v / 100) + "." + cifras(v % 100, 2));
 }
 
-RegistroZ del_dia(Impresora& imp) {
-    const Jornada& j = imp.jornada();
-    RegistroZ z;
-    z.numero = imp.ultima_z() + 1;
-    z.fecha = imp.fecha();
-    z.hora = imp.hora();
-    z.ultima_factura = j.ultima_factura;
-    z.facturas = j.facturas;
-    z.ultima_nota = j.ultima_nota;
-    z.notas = j.notas;
-    z.no_fiscales = j.no_fiscales;
-    z.acumulados = j.acumulados;
-    return z;
-}
-
 Respuesta estatus(Impresora& imp, const Orden& o) {
     const std::string& l = campo(o, 0);
     if (l.size() != 1 || !std::strchr("ABCDEFGHJNOPQRSTUVW", l[0]))
@@ -79,7 +64,7 @@ Respuesta reporte_diario(Impresora& imp, const Orden& o) {
         return imp.error(kCampoInvalido);
     if (imp.jornada().documento != Documento::ninguno) return imp.error(kFueraDeLugar);
     if (tipo == "X") {
-        const RegistroZ z = del_dia(imp);
+        const RegistroZ z = imp.del_dia();
         if (opcion == "N") {
             encabezado(imp, "REPORTE X");
             cuerpo_z(imp, z, true);
