@@ -1,13 +1,16 @@
 // The simulated printer on its own: framing, the printer's state and fiscal
 // memory, its journal and paper roll, and the timing of its faults.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include "puerto_pty.h"
 #include "simulador.h"
 
 namespace {
@@ -295,6 +298,33 @@ TEST_F(Sim, RitmoDe9600Baudios) {
     ASSERT_EQ(tarde.size(), t.size());
     EXPECT_GE(tarde.back().en_us - tarde[tarde.size() - 5].en_us, 100'000) << "the pause stays";
     for (const auto& x : t) EXPECT_EQ(x.bytes.size(), 1u);
+}
+
+// Answers nobody reads yet fill the terminal's queue: the simulator keeps
+// them, in order, instead of blocking, and hands them over once read.
+TEST_F(Sim, RespuestasQueNadieLeeEsperanSinBloquear) {
+    Simulador sim(ajustes());
+    SimPty pty(sim);
+    const int puerto = open(pty.ruta().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    ASSERT_GE(puerto, 0);
+    const int n = 800;  // about 30 KB of answers, more than a pty holds
+    for (int i = 0; i < n; ++i) {
+        const std::string t = trama(uint8_t(0x20 + i % 95), "\x80");
+        ASSERT_EQ(write(puerto, t.data(), t.size()), ssize_t(t.size()));
+        pty.bombea(ahora_us());  // must return although nobody reads
+    }
+    std::string llegado;
+    for (int vuelta = 0; vuelta < 2000 && std::count(llegado.begin(), llegado.end(), ETX) < n;
+         ++vuelta) {
+        pty.bombea(ahora_us() + 1'000'000);
+        char b[4096];
+        const ssize_t k = read(puerto, b, sizeof b);
+        if (k > 0) llegado.append(b, size_t(k));
+        usleep(200);
+    }
+    close(puerto);
+    EXPECT_EQ(std::count(llegado.begin(), llegado.end(), ETX), n);
+    EXPECT_EQ(llegado.substr(0, 2), "\x02\x20");
 }
 
 }  // namespace

@@ -77,10 +77,12 @@ int SimPty::bombea(int64_t ahora) {
         const ssize_t n = write(maestro_, salida.data() + hecho, salida.size() - hecho);
         if (n > 0) {
             hecho += size_t(n);
-        } else if (n < 0 && errno == EAGAIN) {
-            pollfd p{maestro_, POLLOUT, 0};
-            poll(&p, 1, 10);
-        } else if (n < 0 && errno != EINTR) {
+        } else if (n < 0 && errno == EINTR) {
+            continue;
+        } else {
+            // Nobody reads the port and its queue is full: the rest waits
+            // for a later call, first in line, without spinning.
+            cola_.push_front({ahora + 10'000, salida.substr(hecho)});
             break;
         }
     }
