@@ -63,6 +63,8 @@ int enviar(const char* marco, int /*largo*/) {
         if (n <= 0) return 0;
         hecho += int(n);
     }
+    // The answer's time budget starts once the request has left the line.
+    tcdrain(estado.serie);
     return 1;
 }
 
