@@ -27,6 +27,23 @@ std::string linea_memoria_z(int numero, Familia familia) {
            ceros(numero, 4) + ".txt>";
 }
 
+PedidoReimpresion por_numero(int desde, int hasta, TipoReporte tipo) {
+    PedidoReimpresion p;
+    p.desde = desde;
+    p.hasta = hasta;
+    p.tipo = tipo;
+    return p;
+}
+
+PedidoReimpresion por_fecha(dbf::Fecha desde, dbf::Fecha hasta, TipoReporte tipo) {
+    PedidoReimpresion p;
+    p.por_numero = false;
+    p.fecha_desde = desde;
+    p.fecha_hasta = hasta;
+    p.tipo = tipo;
+    return p;
+}
+
 std::optional<std::string> revisa_reimpresion(const PedidoReimpresion& p) {
     if (p.por_numero) {
         if (p.hasta < p.desde) return std::string(msg_rango_invertido);

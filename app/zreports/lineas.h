@@ -29,6 +29,10 @@ struct PedidoReimpresion {
     TipoReporte tipo = TipoReporte::resumen;
 };
 
+PedidoReimpresion por_numero(int desde, int hasta, TipoReporte tipo = TipoReporte::resumen);
+PedidoReimpresion por_fecha(dbf::Fecha desde, dbf::Fecha hasta,
+                            TipoReporte tipo = TipoReporte::resumen);
+
 // The refusal of a request ("El valor final ...", "Las fechas ...", "La fecha
 // inicial ..."), or nullopt when it may be sent.
 std::optional<std::string> revisa_reimpresion(const PedidoReimpresion& p);

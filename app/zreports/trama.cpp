@@ -6,6 +6,17 @@
 
 namespace tarvesk {
 
+RegistroTrama registro_trama(std::string nombre, int inicio, int largo, int vector,
+                             std::string tipo) {
+    RegistroTrama r;
+    r.nombre = std::move(nombre);
+    r.inicio = r.oinicio = inicio;
+    r.largo = r.olargo = largo;
+    r.vector = r.ovector = vector;
+    r.tipo = std::move(tipo);
+    return r;
+}
+
 std::string campo_separado(std::string_view texto, int numero) {
     if (numero <= 0) return {};
     size_t desde = 0;

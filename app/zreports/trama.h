@@ -22,6 +22,10 @@ struct RegistroTrama {
 
 inline constexpr int valores_z = 22;
 
+// A record at these places, which are also its initial ones.
+RegistroTrama registro_trama(std::string nombre, int inicio, int largo, int vector,
+                             std::string tipo);
+
 // Field `numero` (from 1) of `texto` split on commas: "" for 0, "0" beyond the last.
 std::string campo_separado(std::string_view texto, int numero);
 // `largo` characters from position `inicio` (from 1), shorter or empty at

@@ -40,14 +40,16 @@ TEST(BuscaEnMuestra, CamposOPosicionesRellenasConCeros) {
 }
 
 TEST(ResultadoDe, FormasDeMostrar) {
-    RegistroTrama fecha{"Fecha", 1, 6, 0, "F"}, monto{"Monto", 7, 5, 0, "N"},
-        texto{"Factura", 7, 5, 0, "C"}, vacio{"Nada", 0, 5, 0, "F"};
+    auto fecha = registro_trama("Fecha", 1, 6, 0, "F");
+    auto monto = registro_trama("Monto", 7, 5, 0, "N");
+    auto texto = registro_trama("Factura", 7, 5, 0, "C");
+    auto vacio = registro_trama("Nada", 0, 5, 0, "F");
     std::string m = "24013112345";
     EXPECT_EQ(resultado_de(m, fecha), "31/01/24");
     EXPECT_EQ(resultado_de(m, monto), "            123.45");
     EXPECT_EQ(resultado_de(m, texto), "12345");
     EXPECT_EQ(resultado_de(m, vacio), "");
-    RegistroTrama lejos{"Lejos", 0, 0, 9, "N"};
+    auto lejos = registro_trama("Lejos", 0, 0, 9, "N");
     EXPECT_EQ(resultado_de("A,12,5", lejos), "              0.00");
 }
 

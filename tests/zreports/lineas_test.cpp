@@ -31,11 +31,8 @@ TEST(Lineas, DescargaDeMemoriaZ) {
 }
 
 TEST(Lineas, ReimpresionPorFamilia) {
-    PedidoReimpresion numero{.desde = 12, .hasta = 15};
-    PedidoReimpresion mes{.por_numero = false,
-                          .fecha_desde = {2024, 2, 1},
-                          .fecha_hasta = {2024, 2, 29},
-                          .tipo = TipoReporte::detallado};
+    PedidoReimpresion numero = por_numero(12, 15);
+    PedidoReimpresion mes = por_fecha({2024, 2, 1}, {2024, 2, 29}, TipoReporte::detallado);
     struct Caso {
         const PedidoReimpresion& p;
         Familia f;
@@ -50,7 +47,7 @@ TEST(Lineas, ReimpresionPorFamilia) {
     };
     for (const auto& c : casos) EXPECT_EQ(linea_reimpresion(c.p, c.f), c.linea);
 
-    PedidoReimpresion igual{.desde = 9, .hasta = 9};
+    PedidoReimpresion igual = por_numero(9, 9);
     EXPECT_FALSE(revisa_reimpresion(igual));
     EXPECT_EQ(linea_reimpresion(igual, Familia::pnp),
               "<ZETA / NUMERO><DESDE 0009><HASTA 0009><TIPO M>");
@@ -71,9 +68,9 @@ TEST(Lineas, RechazosDeReimpresion) {
         PedidoReimpresion p;
         const char* mensaje;
     } casos[] = {
-        {{.desde = 5, .hasta = 4}, "El valor final no pueder ser menor que el valor inicial."},
-        {{.por_numero = false, .fecha_hasta = {2024, 1, 1}}, "Las fechas no pueden estar vacias."},
-        {{.por_numero = false, .fecha_desde = {2024, 1, 2}, .fecha_hasta = {2024, 1, 1}},
+        {por_numero(5, 4), "El valor final no pueder ser menor que el valor inicial."},
+        {por_fecha({}, {2024, 1, 1}), "Las fechas no pueden estar vacias."},
+        {por_fecha({2024, 1, 2}, {2024, 1, 1}),
          "La fecha inicial no puede ser mayor que la fecha final."},
     };
     for (const auto& c : casos) EXPECT_EQ(revisa_reimpresion(c.p).value_or(""), c.mensaje);

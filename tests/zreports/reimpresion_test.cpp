@@ -13,10 +13,7 @@ class Reimpresion : public prueba::Instalacion {
         Instalacion::SetUp();
         ASSERT_TRUE(pon_en_fiscal(t, {"<REPORTE-X>"}));
     }
-    PedidoReimpresion mes{.por_numero = false,
-                          .fecha_desde = {2024, 2, 1},
-                          .fecha_hasta = {2024, 2, 29},
-                          .tipo = TipoReporte::detallado};
+    PedidoReimpresion mes = por_fecha({2024, 2, 1}, {2024, 2, 29}, TipoReporte::detallado);
 };
 
 TEST_F(Reimpresion, DetalladoPideConfirmarElPapel) {
@@ -35,8 +32,8 @@ TEST_F(Reimpresion, DetalladoPideConfirmarElPapel) {
 }
 
 TEST_F(Reimpresion, UnResumenNoPreguntaYUnRangoMaloNoTocaFiscal) {
-    EXPECT_TRUE(pide_reimpresion({.desde = 12, .hasta = 15}, Familia::factory, t, avisos, reloj,
-                                 e.c_aviso));
+    EXPECT_TRUE(
+        pide_reimpresion(por_numero(12, 15), Familia::factory, t, avisos, reloj, e.c_aviso));
     EXPECT_TRUE(avisos.preguntas.empty());
     EXPECT_EQ(fiscal(),
               std::vector<std::string>{"<ZETA / NUMERO><DESDE 000012><HASTA 000015><TIPO S>"});

@@ -63,10 +63,10 @@ TEST(Trama, FechasYMontos) {
 TEST(Trama, UnaZSeLeePorFamilia) {
     std::vector<RegistroTrama> trama(22);
     for (auto& r : trama) r.tipo = "N";
-    trama[0] = {"Fecha", 1, 6, 1, "F"};
-    trama[1] = {"Factura", 7, 8, 2, "C"};
-    trama[2] = {"Exento", 15, 6, 3, "N"};
-    trama[3] = {"NC exento", 0, 0, 25, "N"};  // beyond a 20-field answer
+    trama[0] = registro_trama("Fecha", 1, 6, 1, "F");
+    trama[1] = registro_trama("Factura", 7, 8, 2, "C");
+    trama[2] = registro_trama("Exento", 15, 6, 3, "N");
+    trama[3] = registro_trama("NC exento", 0, 0, 25, "N");  // beyond a 20-field answer
 
     std::string pnp = "240131,00000099,123456";
     for (int i = 4; i <= 20; ++i) pnp += ",7";
@@ -101,7 +101,10 @@ TEST(RangoFacturas, CadaZEmpiezaTrasLaUltimaFacturaDeLaAnterior) {
     };
     for (const auto& c : casos) {
         std::vector<RegistroZ> zs;
-        for (const auto& h : c.leidos) zs.push_back({.hasta = h});
+        for (const auto& h : c.leidos) {
+            zs.emplace_back();
+            zs.back().hasta = h;
+        }
         rangos_factura(zs);
         for (size_t i = 0; i < zs.size(); ++i) {
             EXPECT_EQ(zs[i].desde, c.esperado[i].first) << c.nombre << " " << i;
