@@ -34,6 +34,12 @@ int primer_numero(const RangoZ& r) {
 std::string nombre_exportacion(std::string_view maquina, const RangoZ& r) {
     std::string n = "Z_" + std::string(maquina) + "_" + ceros(r.desde, 4) + "_" + ceros(r.hasta, 4);
     std::erase_if(n, [](char c) { return c == ' ' || c == '\t'; });
+    // The registration comes from the printer: it must not lead the files
+    // into another folder or make a name Windows stations cannot open.
+    for (char& c : n)
+        if (static_cast<unsigned char>(c) < 0x20 ||
+            std::string_view("/\\:*?\"<>|").find(c) != std::string_view::npos)
+            c = '_';
     return n;
 }
 

@@ -27,7 +27,8 @@ std::optional<std::string> revisa_rango(const RangoZ& r);
 // first requested Z's invoices begin.
 int primer_numero(const RangoZ& r);
 
-// "Z_" + registration + "_" + first + "_" + last (4 digits each), no blanks.
+// "Z_" + registration + "_" + first + "_" + last (4 digits each), no blanks;
+// characters no file name may hold become "_".
 std::string nombre_exportacion(std::string_view maquina, const RangoZ& r);
 
 // The answer file of Z `numero`: z0007.txt.

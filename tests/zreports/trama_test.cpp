@@ -139,5 +139,6 @@ TEST(RangoZ, ReglasDeDesdeYHasta) {
     EXPECT_EQ(primer_numero({5, 7}), 4);
     EXPECT_EQ(nombre_exportacion("ABC 1234567", {1, 30}), "Z_ABC1234567_0001_0030");
     EXPECT_EQ(nombre_exportacion("X", {1, 1}), "Z_X_0001_0001");
+    EXPECT_EQ(nombre_exportacion("../a\\b:c", {2, 3}), "Z_.._a_b_c_0002_0003");
     EXPECT_EQ(archivo_respuesta(7), "z0007.txt");
 }
