@@ -5,8 +5,8 @@
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <poll.h>
-#include <unistd.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <string>

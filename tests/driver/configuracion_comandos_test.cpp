@@ -100,7 +100,9 @@ TEST(Configuracion, CerradoDaNP) {
 struct Wifi {
     Texto red{"MiRed"}, clave{"Secreta,123"}, dhcp{"No"}, ip{"192.168.1.50"},
         mascara{"255.255.255.0"}, pasarela{"192.168.1.1"}, dns1{"8.8.8.8"}, dns2{"1.1.1.1"};
-    const char* envia() { return PFconfconexwifi(red, clave, dhcp, ip, mascara, pasarela, dns1, dns2); }
+    const char* envia() {
+        return PFconfconexwifi(red, clave, dhcp, ip, mascara, pasarela, dns1, dns2);
+    }
 };
 
 TEST(ConfiguracionRed, LaClaveViajaEnLaTramaYEnNingunaTraza) {

@@ -129,8 +129,8 @@ TEST_F(Fiscal, AperturaDeFacturaYDeNotaDeCredito) {
         "@" + FS + DEL + FS + DEL + FS + DEL + FS + DEL + FS + DEL + FS + DEL;
     const Caso casos[] = {
         {"factura", LLAMA(abre("Jos\xE9 P\xE9rez", "V-12345678-9")), "OK",
-         "@" + FS + "Jos_ P_rez" + FS + "V-12345678-9" + FS + " " + FS + " " + FS + " " + FS +
-             " " + FS + "N" + cola},
+         "@" + FS + "Jos_ P_rez" + FS + "V-12345678-9" + FS + " " + FS + " " + FS + " " + FS + " " +
+             FS + "N" + cola},
         {"factura sin nombre", LLAMA(abre("", "V-12345678-9")), "OK",
          sin_cliente + FS + "N" + cola},
         {"nota de credito", LLAMA(devolucion("200915", "1015")), "OK",

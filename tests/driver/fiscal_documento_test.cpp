@@ -119,10 +119,10 @@ TYPED_TEST(Documento, FacturaYNotaDeCreditoEnElRollo) {
     EXPECT_EQ(rollo.find("GRACIAS POR SU COMPRA\nREGISTRO DNX0000123\n", despues),
               rollo.find("GRACIAS POR SU COMPRA\n", despues))
         << "the footer closes the receipt";
-    for (const char* l : {"NOTA DE CREDITO\n", "FACTURA AFECTADA: 00000001\n",
-                          "REGISTRO: DNX0000123\n", "FECHA FACTURA: 22/12/26 03:15\n",
-                          "NOTA DE CREDITO No 00000001\n", "FACTURA No 00000002\n",
-                          "BI R 8.00%                         15.00\n"})
+    for (const char* l :
+         {"NOTA DE CREDITO\n", "FACTURA AFECTADA: 00000001\n", "REGISTRO: DNX0000123\n",
+          "FECHA FACTURA: 22/12/26 03:15\n", "NOTA DE CREDITO No 00000001\n",
+          "FACTURA No 00000002\n", "BI R 8.00%                         15.00\n"})
         EXPECT_NE(rollo.find(l), std::string::npos) << l << rollo;
 }
 

@@ -95,7 +95,8 @@ class BancoTcp : public RelojFalso {
     // Requests in the order they arrived, over all connections.
     std::vector<dornix::Peticion> peticiones() const {
         std::vector<dornix::Peticion> r;
-        for (const auto& c : conexiones) r.insert(r.end(), c.peticiones.begin(), c.peticiones.end());
+        for (const auto& c : conexiones)
+            r.insert(r.end(), c.peticiones.begin(), c.peticiones.end());
         return r;
     }
     // All bytes the library sent, over all connections.
@@ -103,12 +104,6 @@ class BancoTcp : public RelojFalso {
         std::string r;
         for (const auto& c : conexiones) r += c.recibido;
         return r;
-    }
-    std::vector<std::string> diario() const {
-        std::vector<std::string> l;
-        std::istringstream in(carpeta.lee("diario.jsonl"));
-        for (std::string x; std::getline(in, x);) l.push_back(x);
-        return l;
     }
     void falla(const char* texto) { sim->falla_siguiente(*dornix::lee_falla(texto)); }
 

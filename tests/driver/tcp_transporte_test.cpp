@@ -11,9 +11,9 @@
 
 namespace {
 
+using dornix::Trozo;
 using prueba::BancoTcp;
 using prueba::Texto;
-using dornix::Trozo;
 
 // A port on 127.0.0.1 where nothing listens.
 std::string puerto_cerrado() {
@@ -169,10 +169,16 @@ TEST(TcpRecogida, SinSTXOSinETXTerminaA5s) {
         const char* nombre;
         std::function<std::vector<Trozo>(const std::string&)> piezas;
     } casos[] = {
-        {"sin STX", [](const std::string& r) { return std::vector<Trozo>{{0, r.substr(1)}}; }},
+        {"sin STX",
+         [](const std::string& r) {
+             return std::vector<Trozo>{{0, r.substr(1)}};
+         }},
         {"sin ETX",
-         [](const std::string& r) { return std::vector<Trozo>{{0, r.substr(0, r.size() - 5)}}; }},
-        {"goteo sin fin", [](const std::string&) {
+         [](const std::string& r) {
+             return std::vector<Trozo>{{0, r.substr(0, r.size() - 5)}};
+         }},
+        {"goteo sin fin",
+         [](const std::string&) {
              std::vector<Trozo> v;
              for (int64_t us = 0; us < 8'000'000; us += 200'000) v.push_back({us, "abcd"});
              return v;

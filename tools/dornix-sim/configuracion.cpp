@@ -43,8 +43,9 @@ Respuesta lineas(Impresora& imp, std::vector<std::string>& destino, const Orden&
 
 Respuesta intervalo(Impresora& imp, Configuracion& c, const Orden& o) {
     const std::string v = o.campos.empty() ? "" : o.campos[0];
-    const bool cifras = !v.empty() && v.size() <= 3 &&
-                        std::all_of(v.begin(), v.end(), [](char x) { return x >= '0' && x <= '9'; });
+    const bool cifras = !v.empty() && v.size() <= 3 && std::all_of(v.begin(), v.end(), [](char x) {
+        return x >= '0' && x <= '9';
+    });
     if (!cifras) return imp.error(kCampoInvalido);
     c.intervalo_z = std::stoi(v);
     return imp.ok();
@@ -117,7 +118,8 @@ void registra_configuracion(Impresora& imp, std::shared_ptr<Configuracion> c) {
     imp.registra(0x5D, [c](Impresora& i, const Orden& o) { return lineas(i, c->encabezado, o); });
     imp.registra(0x5E, [c](Impresora& i, const Orden& o) { return lineas(i, c->pie, o); });
     imp.registra(0x08, [c](Impresora& i, const Orden& o) { return intervalo(i, *c, o); });
-    imp.registra(0x09, [c](Impresora& i, const Orden& o) { return bandera(i, c->hora_militar, o); });
+    imp.registra(0x09,
+                 [c](Impresora& i, const Orden& o) { return bandera(i, c->hora_militar, o); });
     imp.registra(0x13,
                  [c](Impresora& i, const Orden& o) { return bandera(i, c->acumuladores_cero, o); });
     imp.registra(kCodigoRed, [c](Impresora& i, const Orden& o) { return red(i, *c, o); });

@@ -160,7 +160,8 @@ Respuesta barra(Impresora& imp, const Orden& o) {
 
 int64_t total_venta(const Abierto& d) {
     int64_t t = 0;
-    for (size_t i = 0; i < d.base.size(); ++i) t += d.base[i] + redondeo(d.base[i] * kTasas[i], 10000);
+    for (size_t i = 0; i < d.base.size(); ++i)
+        t += d.base[i] + redondeo(d.base[i] * kTasas[i], 10000);
     return t;
 }
 
