@@ -35,11 +35,11 @@ class PtyCrudo : public ::testing::Test, public prueba::RelojFalso {
         close(esclavo);
         close(maestro);
     }
-    // Everything the library has written so far.
-    std::string escrito() {
+    // Everything the library has written so far (or its first `hasta` bytes).
+    std::string escrito(size_t hasta = SIZE_MAX) {
         std::string s;
         char b[1024];
-        while (prueba::legible(maestro, 20)) {
+        while (s.size() < hasta && prueba::legible(maestro, 20)) {
             const ssize_t n = read(maestro, b, sizeof b);
             if (n <= 0) break;
             s.append(b, size_t(n));
@@ -187,6 +187,20 @@ TEST(Secuencia, CicloDe96) {
     EXPECT_EQ(*std::min_element(vistos.begin(), vistos.end()), 0x1F);
     EXPECT_EQ(*std::max_element(vistos.begin(), vistos.end()), 0x7E);
     dn::sReiniciar_Estado();
+}
+
+TEST_F(PtyCrudo, SecuenciaEnElCable) {
+    std::vector<int> vistos;
+    for (int i = 1; i <= 97; ++i) {
+        ASSERT_EQ(dn::sEnviar_Trama("{"), 1);
+        const std::string t = escrito(500);
+        ASSERT_EQ(t.size(), 500u);
+        vistos.push_back(static_cast<unsigned char>(t[1]));
+    }
+    EXPECT_EQ(vistos[0], 0x20);
+    EXPECT_EQ(vistos[94], 0x7E);
+    EXPECT_EQ(vistos[95], 0x1F) << "frame 96";
+    EXPECT_EQ(vistos[96], 0x20) << "frame 97";
 }
 
 TEST(Suma, HastaElPrimer03MasTres) {
