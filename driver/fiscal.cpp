@@ -1,6 +1,8 @@
 // Fiscal documents: invoices and credit notes, their lines, discounts,
 // payments, totals and cancelling. Whether a command fits the document the
 // printer has open is the printer's judgement alone.
+#include <cstring>
+
 #include "orden.h"
 #include "validar.h"
 #include "validar_fiscal.h"
@@ -30,9 +32,7 @@ Carga linea_monto(const char* texto, int64_t monto, char clase, int64_t codigo) 
 }
 
 bool codigo_descuento(const char* codigo) {
-    const char* fin = codigo;
-    while (*fin) ++fin;
-    const long largo = fin - codigo;
+    const size_t largo = std::strlen(codigo);
     return largo >= 1 && largo <= 4 && sValidar_Digitos(codigo);
 }
 

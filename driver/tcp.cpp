@@ -163,35 +163,19 @@ void recoger(char* resp, Recogida* r) {
                 // A whole answer, checksum included, needs no further pause.
                 pausa(fd, menor(sAhora_ms() + kSondeo, m.inicio + kPresupuesto));
             }
-            if (agotado(m)) {
-                sTraza("Hay timeout (%d)\n", sondeos(m));
-                r->resultado = 2;
-                return;
-            }
-            continue;
         }
-        if (!m.recibido) {
-            if (agotado(m)) {
-                sTraza("Timeout (%d)\n", sondeos(m));
-                sTraza("Hay timeout (%d)\n", sondeos(m));
-                r->resultado = 2;
-                return;
-            }
-        } else if (r->stx && r->etx) {
-            if (agotado(m)) {
-                sTraza("Hay timeout (%d)\n", sondeos(m));
-                r->resultado = 2;
-                return;
-            }
-            if (m.error != 0) {
-                sTraza("Hay error-(%d)\n", m.error);
-                r->resultado = 0;
-                return;
-            }
-            break;
-        } else if (agotado(m)) {
+        // Past the budget even a complete answer is a time-out.
+        if (agotado(m)) {
+            if (!m.recibido) sTraza("Timeout (%d)\n", sondeos(m));
             sTraza("Hay timeout (%d)\n", sondeos(m));
             r->resultado = 2;
+            return;
+        }
+        if (n >= kMinimo) continue;
+        if (m.recibido && r->stx && r->etx) {
+            if (m.error == 0) break;
+            sTraza("Hay error-(%d)\n", m.error);
+            r->resultado = 0;
             return;
         }
         pausa(fd, menor(sAhora_ms() + kSondeo, m.inicio + kPresupuesto));
@@ -241,6 +225,7 @@ int sAbrir_Socket() {
     }
     const int minimo = kMinimo;
     setsockopt(fd, SOL_SOCKET, SO_RCVLOWAT, &minimo, sizeof minimo);
+    liberar();
     estado.socket = fd;
     return 1;
 }
