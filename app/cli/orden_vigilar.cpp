@@ -94,7 +94,12 @@ int vigilar(const std::vector<std::string>& args) {
 
     PantallaTexto pantalla(stdout, false);
     Monitor m(e, p.t, *p.sesion, reloj, p.avisos, pantalla);
-    m.recupera();
+    for (const auto& d : m.recupera()) {
+        std::string n = d.documento.filename().string();
+        std::fprintf(stderr,
+                     "Para decidir: tarvesk-cli vigilar --reimprimir %s  (o --apartar %s)\n",
+                     n.c_str(), n.c_str());
+    }
     int fallos = 0;
     for (const auto& n : reimprimir)
         if (!m.reimprime(n, error)) {

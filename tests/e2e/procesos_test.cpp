@@ -1,0 +1,283 @@
+// The pickup promises with real processes: tarvesk-cli vigilar over the PNP
+// stand-in, two stations on one folder, a station killed in the middle of a
+// document; and a Dornix printer that goes silent midway.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <thread>
+
+#include "../fakes/diario.h"
+#include "comun/avisos_grabados.h"
+#include "data/esquemas.h"
+#include "monitor/espera_factura.h"
+#include "monitor/verifica.h"
+#include "printing/documento.h"
+#include "printing/familia.h"
+#include "printing/sesion_texto.h"
+#include "puerto_pty.h"
+#include "startup/inicio.h"
+
+namespace tarvesk {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+const fs::path bin = TARVESK_BIN;
+
+std::string documento(int n) {
+    return "<FACTURA><RIF V-1><RAZON CLIENTE " + std::to_string(n) +
+           ">\r\n<RENGLON><DESCRIPCION PAN><CANTIDAD 1><MONTO 1.00>\r\n<FIN>\r\n";
+}
+
+// A station: an installation of its own watching the shared folder.
+struct Estacion {
+    fs::path dir, diario, salida;
+    pid_t pid = -1;
+
+    void instala(const fs::path& raiz, const std::string& nombre, const fs::path& cola) {
+        dir = raiz / nombre;
+        diario = dir / "pnp.jsonl";
+        salida = dir / "vigilar.out";
+        auto corre = [](const std::string& c) { return std::system(c.c_str()); };
+        ASSERT_EQ(
+            corre((bin / "tarvesk-cli").string() + " instalar " + dir.string() + " >/dev/null"), 0);
+        ASSERT_EQ(corre((bin / "ajusta-instalacion").string() + " " + dir.string() +
+                        " ximpresora modelo=1 puerto=COM3"),
+                  0);
+        ASSERT_EQ(corre((bin / "ajusta-instalacion").string() + " " + dir.string() +
+                        " xsistema colaimpre=2 tiempo=1 archifis=" + (cola / "*.txt").string()),
+                  0);
+        ASSERT_EQ(corre((bin / "ajusta-instalacion").string() + " " + dir.string() +
+                        " xcontrol rif=J-31234567-8"),
+                  0);
+    }
+    void arranca(std::vector<std::string> extra = {}) {
+        pid = ::fork();
+        if (pid == 0) {
+            ::setenv("TARVESK_PNP_DIARIO", diario.c_str(), 1);
+            int fd = ::open(salida.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+            ::dup2(fd, 1);
+            ::dup2(fd, 2);
+            std::vector<std::string> a = {"tarvesk-cli", "vigilar",     "--carpeta",
+                                          dir.string(),  "--intervalo", "0.05"};
+            a.insert(a.end(), extra.begin(), extra.end());
+            std::vector<char*> argv;
+            for (auto& s : a) argv.push_back(s.data());
+            argv.push_back(nullptr);
+            ::execv((bin / "tarvesk-cli").c_str(), argv.data());
+            ::_exit(127);
+        }
+    }
+    int para(int senal) {
+        ::kill(pid, senal);
+        int st = 0;
+        ::waitpid(pid, &st, 0);
+        pid = -1;
+        return st;
+    }
+    std::string texto() const { return lee_archivo(salida).value_or(""); }  // UTF-8 already
+    // The customers whose invoices this station's printer opened.
+    std::vector<std::string> clientes() const {
+        std::vector<std::string> r;
+        for (const auto& c : prueba::lee_diario(diario))
+            if (c.op == "PFabrefiscal") r.push_back(c.args.at(0));
+        return r;
+    }
+    std::size_t llamadas() const { return prueba::lee_diario(diario).size(); }
+};
+
+template <class F>
+bool espera_hasta(F listo, std::chrono::milliseconds limite = 20s) {
+    auto fin = std::chrono::steady_clock::now() + limite;
+    while (!listo()) {
+        if (std::chrono::steady_clock::now() > fin) return false;
+        std::this_thread::sleep_for(10ms);
+    }
+    return true;
+}
+
+class Procesos : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (!fs::exists(bin / "tarvesk-cli") || !fs::exists(bin / "PNPDLL.so"))
+            GTEST_SKIP() << "programas no construidos";
+        raiz = fs::temp_directory_path() /
+               ("tarvesk-procesos-" + std::to_string(::getpid()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(raiz);
+        cola = raiz / "cola";
+        fs::create_directories(cola);
+    }
+    void TearDown() override {
+        for (auto* s : {&a, &b})
+            if (s->pid > 0) s->para(SIGKILL);
+        if (!HasFailure()) fs::remove_all(raiz);
+    }
+    std::size_t en_cola() {
+        std::size_t n = 0;
+        for (const auto& e : fs::directory_iterator(cola))
+            n += e.is_regular_file() && e.path().extension() == ".txt";
+        return n;
+    }
+    fs::path raiz, cola;
+    Estacion a, b;
+};
+
+TEST_F(Procesos, TwoStationsOnOneFolderNeverPrintTheSameFile) {
+    a.instala(raiz, "caja1", cola);
+    b.instala(raiz, "caja2", cola);
+    a.arranca({"--sin-pausas"});
+    b.arranca({"--sin-pausas"});
+    ASSERT_TRUE(espera_hasta([&] {
+        return a.texto().find("Esperando") != std::string::npos &&
+               b.texto().find("Esperando") != std::string::npos;
+    }));
+    constexpr int n = 40;
+    for (int i = 0; i < n; ++i) {
+        // Written under another name and renamed in, as a billing program that
+        // hands over whole files does.
+        fs::path tmp = cola / ("doc" + std::to_string(i) + ".tmp");
+        std::ofstream(tmp, std::ios::binary) << documento(i);
+        fs::rename(tmp, cola / ("doc" + std::to_string(i) + ".txt"));
+    }
+    ASSERT_TRUE(espera_hasta([&] { return en_cola() == 0; }, 60s));
+    EXPECT_TRUE(WIFEXITED(a.para(SIGTERM)));
+    EXPECT_TRUE(WIFEXITED(b.para(SIGTERM)));
+
+    std::map<std::string, int> veces;
+    auto ca = a.clientes(), cb = b.clientes();
+    for (const auto& c : ca) ++veces[c];
+    for (const auto& c : cb) ++veces[c];
+    EXPECT_EQ(veces.size(), std::size_t(n));
+    for (const auto& [c, k] : veces) EXPECT_EQ(k, 1) << c;
+    EXPECT_GT(ca.size(), 0u);  // both took part
+    EXPECT_GT(cb.size(), 0u);
+    EXPECT_TRUE(reclamos_en(cola).empty());
+}
+
+TEST_F(Procesos, KilledMidDocumentIsNeitherResentNorLost) {
+    a.instala(raiz, "caja1", cola);
+    a.arranca();  // with the strip's pauses, a document takes seconds
+    ASSERT_TRUE(espera_hasta([&] { return a.texto().find("Esperando") != std::string::npos; }));
+    std::ofstream(cola / "factura.txt", std::ios::binary) << documento(7);
+    ASSERT_TRUE(espera_hasta([&] { return a.clientes().size() == 1; }));
+    EXPECT_TRUE(WIFSIGNALED(a.para(SIGKILL)));
+    std::size_t enviadas = a.llamadas();
+    ASSERT_TRUE(fs::exists(cola / "factura.txt"));  // the billing program still waits
+
+    a.arranca();
+    ASSERT_TRUE(espera_hasta([&] {
+        return a.texto().find("Esperando") != std::string::npos ||
+               a.texto().find("en espera de su decisi") != std::string::npos;
+    }));
+    std::this_thread::sleep_for(500ms);  // ten ticks
+    std::string salida = a.texto();
+    EXPECT_NE(salida.find("La impresión del documento factura.txt se interrumpió"),
+              std::string::npos)
+        << salida;
+    EXPECT_NE(salida.find("No se enviará de nuevo sin su decisión"), std::string::npos);
+    auto tras = prueba::lee_diario(a.diario);
+    for (std::size_t i = enviadas; i < tras.size(); ++i)
+        EXPECT_NE(tras[i].op, "PFabrefiscal") << "reenviado sin decisión";
+    EXPECT_TRUE(fs::exists(cola / "factura.txt"));
+    EXPECT_TRUE(WIFEXITED(a.para(SIGTERM)));
+
+    // The operator decides to print it again.
+    a.arranca({"--reimprimir", "factura.txt", "--sin-pausas"});
+    ASSERT_TRUE(espera_hasta([&] { return !fs::exists(cola / "factura.txt"); }));
+    EXPECT_EQ(a.clientes().size(), 2u);
+    EXPECT_TRUE(WIFEXITED(a.para(SIGINT)));
+    EXPECT_TRUE(reclamos_en(cola).empty());
+}
+
+TEST_F(Procesos, StopRequestWaitsForTheDocumentInProgress) {
+    a.instala(raiz, "caja1", cola);
+    a.arranca();
+    ASSERT_TRUE(espera_hasta([&] { return a.texto().find("Esperando") != std::string::npos; }));
+    std::ofstream(cola / "factura.txt", std::ios::binary) << documento(3);
+    ASSERT_TRUE(espera_hasta([&] { return a.clientes().size() == 1; }));
+    int st = a.para(SIGTERM);
+    EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0);
+    EXPECT_FALSE(fs::exists(cola / "factura.txt"));
+    auto ops = prueba::lee_diario(a.diario);
+    ASSERT_FALSE(ops.empty());
+    EXPECT_EQ(ops.back().op, "PFtotal");
+    EXPECT_NE(a.texto().find("Monitor detenido"), std::string::npos);
+}
+
+// A Dornix printer that stops answering after the invoice's first rows.
+TEST(ImpresoraCallada, DoesNotHangLosesNothingAndTellsTheOperator) {
+    if (!fs::exists(bin / "DN64.so")) GTEST_SKIP() << "DN64.so no construido";
+    fs::path raiz = fs::temp_directory_path() / ("tarvesk-callada-" + std::to_string(::getpid()));
+    fs::remove_all(raiz);
+    fs::create_directories(raiz / "entrada");
+    std::string error;
+    ASSERT_TRUE(crea_origen(raiz / "origen", error));
+    Estado e;
+    carpetas_de(e, raiz);
+    AvisosGrabados avisos;
+    RelojFalso reloj;
+    Tablas t(e, avisos, reloj);
+    dornix::Simulador sim{dornix::Ajustes{}};
+    dornix::SimPty pty(sim);
+    dornix::HiloPty hilo(pty);
+    ::setenv("DN_COM3", pty.ruta().c_str(), 1);
+    e.c_modelo = "3";
+    e.c_tipo = "2";
+    e.c_puerto = "COM3";
+    e.c_num_rif = "312345678";
+    e.c_archifis = "entrada/*.txt";
+    e.c_colai = true;
+    ASSERT_TRUE(t.crea("fiscal", campos_de("fiscal")));
+    auto sesion = vincula(e, avisos, bin);
+    ASSERT_TRUE(verifica_impresora(e, *sesion, reloj, avisos).identidad);
+    struct Muda : Pantalla {
+        void titulo(const std::string&) override {}
+        void estado(const std::string&) override {}
+        void contador(const std::string&) override {}
+        void ayuda(const std::string&) override {}
+        void tira(const Tira&) override {}
+        void anota(const std::string&) override {}
+    } pantalla;
+    fs::path doc = raiz / "entrada/factura.txt";
+    std::ofstream(doc, std::ios::binary) << documento(1) << "";
+    // The run's waits: 500 ms, two of 200 ms, three for the header on the
+    // strip, then the header is sent; the seventh shows the item, and from
+    // then on the printer says nothing.
+    int esperas = 0;
+    reloj.al_esperar = [&](std::chrono::milliseconds) {
+        if (++esperas == 7)
+            for (int i = 0; i < 20; ++i) sim.falla_siguiente({dornix::TipoFalla::sin_respuesta});
+    };
+
+    Monitor m(e, t, *sesion, reloj, avisos, pantalla);
+    auto antes = std::chrono::steady_clock::now();
+    EXPECT_EQ(m.tick(), Tic::interrumpido);
+    auto tardo = std::chrono::steady_clock::now() - antes;
+    EXPECT_LT(tardo, 15s);
+    EXPECT_TRUE(fs::exists(doc));
+    EXPECT_EQ(m.pendientes().size(), 1u);
+    ASSERT_FALSE(avisos.mensajes.empty());
+    EXPECT_NE(avisos.mensajes.back().texto.find("dej\xF3 de responder"), std::string::npos);
+    reloj.al_esperar = nullptr;
+    std::size_t tramas =
+        sim.con_impresora([](dornix::Impresora& i) { return i.jornada().facturas; });
+    EXPECT_EQ(tramas, 0);                 // the invoice never closed
+    EXPECT_EQ(m.tick(), Tic::esperando);  // nothing resent
+    auto* texto = dynamic_cast<SesionTexto*>(sesion.get());
+    if (texto) texto->pf("PFcierrapuerto");
+    t.cierra_todas();
+    ::unsetenv("DN_COM3");
+    fs::remove_all(raiz);
+}
+
+}  // namespace
+}  // namespace tarvesk
