@@ -66,8 +66,11 @@ int main(int argc, char** argv) {
         dornix::SimTcp tcp(sim, uint16_t(puerto));
         std::printf("DN_COM1=%s\nTCP 127.0.0.1:%u\n", pty.ruta().c_str(), unsigned(tcp.puerto()));
         std::fflush(stdout);
-        std::signal(SIGINT, al_parar);
-        std::signal(SIGTERM, al_parar);
+        // Without SA_RESTART, so a stop also ends a wait for a control line.
+        struct sigaction sa {};
+        sa.sa_handler = al_parar;
+        sigaction(SIGINT, &sa, nullptr);
+        sigaction(SIGTERM, &sa, nullptr);
         std::string linea;
         while (!parar && std::getline(std::cin, linea)) {
             if (linea.rfind("falla ", 0) != 0) continue;
