@@ -3,6 +3,7 @@
 #include "comun/avisos.h"
 #include "comun/texto.h"
 #include "data/tablas.h"
+#include "printing/sesion_impresora.h"
 
 namespace tarvesk {
 
@@ -20,14 +21,17 @@ bool contadores_completos(const LecturaImpresora& l) {
 }  // namespace
 
 PanelImpresora panel_de(const LecturaImpresora& l, Familia f) {
+    // The same places the session routines read, so the panel and the Z
+    // records name the registration alike (the Dornix one is a data field).
+    const char* codigo = f == Familia::pnp ? "1" : f == Familia::factory ? "2" : "3";
+    Posiciones pos = posiciones_de(codigo);
     PanelImpresora p;
     if (l.identidad) {
-        if (auto r = elemento(l.zfiscal, f == Familia::factory ? 2 : 3)) p.registro = *r;
+        if (auto r = elemento(l.zfiscal, static_cast<size_t>(pos.registro))) p.registro = *r;
     }
     if (contadores_completos(l)) {
-        p.ultima_zeta = *elemento(l.zdatosf, f == Familia::dornix ? 10 : 12);
-        size_t factura = f == Familia::pnp ? 10 : f == Familia::factory ? 3 : 8;
-        p.ultima_factura = *elemento(l.zdatosf, factura);
+        p.ultima_zeta = *elemento(l.zdatosf, static_cast<size_t>(pos.ultima_zeta));
+        p.ultima_factura = *elemento(l.zdatosf, static_cast<size_t>(pos.ultima_factura));
     }
     return p;
 }

@@ -79,14 +79,14 @@ TEST(Lineas, RechazosDeReimpresion) {
 TEST(Impresora, PanelPorFamilia) {
     std::vector<std::string> contadores;
     for (int i = 1; i <= 12; ++i) contadores.push_back("c" + std::to_string(i));
-    LecturaImpresora l{true, {"f1", "f2", "f3"}, true, contadores, "J-12345678-9 X"};
+    LecturaImpresora l{true, {"f1", "f2", "f3", "f4"}, true, contadores, "J-12345678-9 X"};
     struct Caso {
         Familia f;
         const char *registro, *zeta, *factura;
     } casos[] = {
         {Familia::pnp, "f3", "c12", "c10"},
         {Familia::factory, "f2", "c12", "c3"},
-        {Familia::dornix, "f3", "c10", "c8"},
+        {Familia::dornix, "f4", "c10", "c8"},  // after "OK" and the two status words
     };
     for (const auto& c : casos) {
         auto p = panel_de(l, c.f);
