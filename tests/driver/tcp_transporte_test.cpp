@@ -226,8 +226,10 @@ TEST(TcpRecogida, RespuestaEnTrozosSeGuardaEntera) {
     ASSERT_STREQ(PFSerial(), "OK");
     const std::string entera = PFultimo();
     b.falla("partida:4:300");
+    const int64_t antes = b.t;
     EXPECT_STREQ(PFSerial(), "OK");
     EXPECT_EQ(PFultimo(), entera);
+    EXPECT_EQ(b.t - antes, 100 + 900) << "each pause ends as the next piece arrives";
 }
 
 TEST(TcpRecogida, RespuestaDeErrorDaSuCodigo) {
