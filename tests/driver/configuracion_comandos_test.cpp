@@ -147,6 +147,19 @@ TEST(ConfiguracionRed, LaClaveViajaEnLaTramaYEnNingunaTraza) {
     EXPECT_EQ(std::string(PFultimo()).find("Secreta"), std::string::npos);
 }
 
+TEST(ConfiguracionRed, ClaveQueNoCabeNoSeEnviaNiSeMuestra) {
+    BancoTcp b;
+    b.responder = prueba::siempre_ok();
+    ASSERT_STREQ(b.abre(), "OK");
+    Wifi w;
+    w.clave = Texto(std::string(600, 'k'));
+    testing::internal::CaptureStdout();
+    EXPECT_STREQ(w.envia(), "ER,FLI");
+    const std::string t = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(t.find("kkkk"), std::string::npos) << t;
+    EXPECT_TRUE(b.peticiones().empty());
+}
+
 TEST(ConfiguracionRed, BanderaDHCPFueraDeSuJuegoNoEnviaNiTraza) {
     BancoTcp b;
     b.responder = prueba::siempre_ok();

@@ -178,6 +178,10 @@ TEST_F(Fiscal, LineasComentariosYCierre) {
     const Caso casos[] = {
         {"comentario", LLAMA(comentario("Gracias\tpor su compra \xFC")), "OK",
          "A" + FS + "Gracias_por su compra _" + FS + DEL},
+        {"comentario que no cabe en la trama", LLAMA(comentario(std::string(489, 'x').c_str())),
+         "ER,FLI", ""},
+        {"comentario que cabe justo", LLAMA(comentario(std::string(488, 'x').c_str())), "OK",
+         "A" + FS + std::string(488, 'x') + FS + DEL},
         {"barra", LLAMA(barra("7591234567890", "EAN13", "S")), "OK",
          "F" + FS + "7591234567890" + FS + "E" + FS + "S"},
         {"barra sin tipo", LLAMA(barra("759", "", "A")), "OK", "F" + FS + "759" + FS},
