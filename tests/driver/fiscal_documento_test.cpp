@@ -84,6 +84,8 @@ TYPED_TEST(Documento, FacturaYNotaDeCreditoEnElRollo) {
     EXPECT_EQ(ultima_factura(), "00000002");
     EXPECT_EQ(campo_estado(2), "2") << "invoices of the day";
 
+    EXPECT_STREQ(PFrepz(), "OK") << "the day closes with its documents";
+
     const std::string rollo = this->b.carpeta.lee("rollo.txt");
     const std::string factura[] = {
         "MI TIENDA",
@@ -122,7 +124,8 @@ TYPED_TEST(Documento, FacturaYNotaDeCreditoEnElRollo) {
     for (const char* l :
          {"NOTA DE CREDITO\n", "FACTURA AFECTADA: 00000001\n", "REGISTRO: DNX0000123\n",
           "FECHA FACTURA: 22/12/26 03:15\n", "NOTA DE CREDITO No 00000001\n",
-          "FACTURA No 00000002\n", "BI R 8.00%                         15.00\n"})
+          "FACTURA No 00000002\n", "BI R 8.00%                         15.00\n", "FAC BI G 21.00\n",
+          "NC BI G 10.50\n", "FAC IGTF 0.30\n"})
         EXPECT_NE(rollo.find(l), std::string::npos) << l << rollo;
 }
 
