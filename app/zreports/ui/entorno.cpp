@@ -1,0 +1,70 @@
+#include "entorno.h"
+
+#include <QAbstractButton>
+#include <QMessageBox>
+#include <cstdio>
+
+#include "printing/familia.h"
+#include "printing/imprimir_ticket.h"
+#include "uikit/ui/qtexto.h"
+
+namespace tarvesk::ui {
+
+namespace {
+
+// The printing engine's trace when no window shows it: its log to the error output.
+struct PantallaTraza : Pantalla {
+    void titulo(const std::string&) override {}
+    void estado(const std::string&) override {}
+    void contador(const std::string&) override {}
+    void ayuda(const std::string&) override {}
+    void tira(const Tira&) override {}
+    void anota(const std::string& texto) override {
+        std::fprintf(stderr, "tarvesk: %s\n", utf8_de_1252(texto).c_str());
+    }
+};
+
+}  // namespace
+
+void Entorno::imprimir() {
+    if (imprime) {
+        imprime();
+        return;
+    }
+    if (!sesion) return;
+    PantallaTraza p;
+    imprimir_ticket(kit.estado, tablas, *sesion, kit.reloj, p).imprime();
+}
+
+LecturaImpresora lee_impresora(Entorno& en) {
+    LecturaImpresora l;
+    if (!en.sesion) return l;
+    l.identidad = en.sesion->f_maquinafiscal(l.zfiscal);
+    l.datos = en.sesion->f_datosfiscales(l.zdatosf);
+    l.est_001 = lee_estatus(en.kit.estado, archivo_identidad).value_or("");
+    return l;
+}
+
+void AvisosFormulario::aviso(const std::string& titulo, const std::string& texto, Icono icono) {
+    if (m_ == Mensajes::f_mmm)
+        f_mmm(kit_, texto);
+    else
+        kit_.avisos.aviso(titulo, texto, icono);
+}
+
+bool AvisosFormulario::pregunta(const std::string& titulo, const std::string& texto) {
+    QMessageBox caja(QMessageBox::Information, qs(titulo), qs(texto),
+                     QMessageBox::Ok | QMessageBox::Cancel, padre_);
+    caja.setObjectName("pregunta");
+    caja.button(QMessageBox::Ok)->setText(QStringLiteral("Aceptar"));
+    caja.button(QMessageBox::Cancel)->setText(QStringLiteral("Cancelar"));
+    caja.setWindowFlag(Qt::WindowStaysOnTopHint);
+    return caja.exec() == QMessageBox::Ok;
+}
+
+EntornoPropio::EntornoPropio(Kit& kit)
+    : tablas(std::make_unique<Tablas>(kit.estado, kit.avisos, kit.reloj)),
+      sesion(vincula(kit.estado, kit.avisos)),
+      entorno{kit, *tablas, sesion.get(), {}} {}
+
+}  // namespace tarvesk::ui

@@ -1,0 +1,59 @@
+#pragma once
+// What the report and settings forms need beyond the kit: the run's tables,
+// the bound printer session and the way to run the printing form over the
+// lines left in `fiscal`.
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "comun/avisos.h"
+#include "data/tablas.h"
+#include "printing/sesion_impresora.h"
+#include "uikit/ui/kit.h"
+#include "zreports/impresora.h"
+
+namespace tarvesk::ui {
+
+struct Entorno {
+    Kit& kit;
+    Tablas& tablas;
+    SesionImpresora* sesion = nullptr;  // null: no family bound, the printer reads as unreachable
+    // Runs the printing form over `fiscal` and returns once it has closed.
+    // Empty: the printing engine runs without a window.
+    std::function<void()> imprime;
+
+    void imprimir();
+};
+
+// The identity and counter reads the Z forms show, with the identity file.
+LecturaImpresora lee_impresora(Entorno& en);
+
+// Messages told by the core as the kit's tagged message dialog, status texts
+// to whoever shows them, and OK/Cancel questions (the paper prompt).
+class AvisosFormulario : public Avisos {
+  public:
+    enum class Mensajes { f_mmm, caja };
+    AvisosFormulario(Kit& kit, QWidget* padre, Mensajes m) : kit_(kit), padre_(padre), m_(m) {}
+    void aviso(const std::string& titulo, const std::string& texto, Icono icono) override;
+    bool pregunta(const std::string& titulo, const std::string& texto) override;
+    void estado(const std::string& texto) override {
+        if (al_estado) al_estado(texto);
+    }
+    std::function<void(const std::string&)> al_estado;
+
+  private:
+    Kit& kit_;
+    QWidget* padre_;
+    Mensajes m_;
+};
+
+// Tables and a family binding of the forms' own, for when no main window
+// lends its.
+struct EntornoPropio {
+    explicit EntornoPropio(Kit& kit);
+    std::unique_ptr<Tablas> tablas;
+    std::unique_ptr<SesionImpresora> sesion;
+    Entorno entorno;
+};
+
+}  // namespace tarvesk::ui

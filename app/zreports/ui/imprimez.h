@@ -1,0 +1,31 @@
+#pragma once
+// "Reporte Z requerido": the prompt the monitor opens instead of printing a
+// document while a Z report is due. The user prints the Z from here, or
+// corrects the date and time of the last Z (one printed outside the
+// system); the waiting document then goes out by itself.
+#include <QDateTimeEdit>
+
+#include "entorno.h"
+#include "uikit/ui/dialogo.h"
+
+namespace tarvesk::ui {
+
+class imprimez : public Dialogo {
+    Q_OBJECT
+  public:
+    explicit imprimez(Entorno& en, QWidget* padre = nullptr);
+    void done(int r) override;
+
+  private:
+    void guarda_fecha();
+    void imprime_z();
+
+    Entorno& en_;
+    QDateTimeEdit* fecha_;
+};
+
+// Opens the prompt; true when, after it, no Z is due any longer, so the
+// waiting document may be printed.
+bool abre_imprimez(Entorno& en);
+
+}  // namespace tarvesk::ui
