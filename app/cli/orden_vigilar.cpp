@@ -128,6 +128,7 @@ int vigilar(const std::vector<std::string>& args) {
         espera_atento(real, cada);
         if (parar) break;
         Tic r = m.tick();
+        if (r != Tic::esperando) p.avisos.olvida();  // the run printed in between
         if (r == Tic::sin_identidad &&
             std::chrono::steady_clock::now() - ultima_verificacion >= reverificacion) {
             verifica_impresora(e, *p.sesion, reloj, p.avisos);

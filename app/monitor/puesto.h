@@ -24,6 +24,8 @@ class AvisosTexto : public Avisos {
     void aviso(const std::string& titulo, const std::string& texto, Icono icono) override;
     bool pregunta(const std::string& titulo, const std::string& texto) override;
     void estado(const std::string& texto) override;
+    // The next status text is shown even when it repeats the last one.
+    void olvida() { ultimo_.clear(); }
 
   private:
     std::FILE* salida_;
