@@ -1,0 +1,106 @@
+#include "parametros.h"
+
+#include <algorithm>
+#include <filesystem>
+
+#include "comun/texto.h"
+#include "startup/inicio.h"
+
+namespace tarvesk {
+
+std::optional<std::string> formato_fecha(std::string_view entrada) {
+    std::string f = mayusculas(recorta(entrada));
+    if (std::find(formatos_fecha.begin(), formatos_fecha.end(), f) == formatos_fecha.end())
+        return std::nullopt;
+    return f;
+}
+
+std::string archivo_fiscal(std::string_view valor, bool cola) {
+    std::string v(valor);
+    if (!cola) std::erase_if(v, [](char c) { return c == '?' || c == '*'; });
+    return v;
+}
+
+std::string archivo_fiscal_en(std::string_view carpeta, bool cola) {
+    std::string v(carpeta);
+    if (!v.empty() && v.back() != '/' && v.back() != '\\') v += '/';
+    return v + (cola ? "*.txt" : "factura.txt");
+}
+
+int item_de(std::string_view codigo, int items) {
+    std::string c = recorta(codigo);
+    if (c.size() == 1 && c[0] >= '1' && c[0] < '1' + items) return c[0] - '0';
+    return 1;
+}
+
+std::string nombre_de_modelo(std::string_view item) {
+    return item.size() > 4 ? std::string(item.substr(4)) : std::string();
+}
+
+bool carpeta_con_programa(std::string_view carpeta, std::string_view programa) {
+    std::string c = recorta(carpeta);
+    if (c.empty()) return false;
+    std::replace(c.begin(), c.end(), '\\', '/');
+    std::error_code ec;
+    return std::filesystem::is_directory(c, ec) && busca_sin_caso(c, programa).has_value();
+}
+
+Parametros::Parametros(Estado& estado, Tablas& tablas, Avisos& avisos)
+    : e_(estado), t_(tablas), avisos_(avisos) {}
+
+bool Parametros::abre() {
+    bool ok = true;
+    for (const char* n : {"xsistema", "ximpresora", "salida", "zestacion"})
+        if (!t_.abrir(n) && std::string_view(n) != "salida") ok = false;
+    return ok;
+}
+
+dbf::Tabla* Parametros::registro(const char* tabla) {
+    dbf::Tabla* x = t_.tabla(tabla);
+    if (!x && t_.abrir(tabla)) x = t_.tabla(tabla);
+    if (x) x->primero();
+    return x;
+}
+
+std::string Parametros::texto(const Enlace& c) {
+    dbf::Tabla* x = registro(c.tabla);
+    return x ? recorta_der(x->texto(c.campo)) : std::string();
+}
+
+double Parametros::numero(const Enlace& c) {
+    dbf::Tabla* x = registro(c.tabla);
+    return x ? x->numero(c.campo) : 0;
+}
+
+bool Parametros::logico(const Enlace& c) {
+    dbf::Tabla* x = registro(c.tabla);
+    return x && x->logico(c.campo);
+}
+
+bool Parametros::guarda(const Enlace& c, const dbf::Valor& valor) {
+    dbf::Tabla* x = registro(c.tabla);
+    if (!x) return false;
+    bool ok = x->fin() ? x->agrega({{c.campo, valor}}) : x->reemplaza(c.campo, valor);
+    if (!ok)
+        avisos_.aviso(e_.c_aviso, std::string("No se pudo guardar ") + c.campo + " en " + c.tabla +
+                                      ": " + x->error(),
+                      Icono::alto);
+    return ok;
+}
+
+void Parametros::cierra() {
+    if (registro("xsistema")) lee_sistema(e_, t_);
+    if (dbf::Tabla* x = registro("ximpresora")) {
+        if (recorta(x->texto("modelo")) != recorta(e_.c_modelo)) e_.swsalida = true;
+        // The address and port of a network printer and the name chosen in
+        // the list stay as they are until the next start.
+        std::string ip = e_.c_ip, puerta = e_.c_puerta, nombre = e_.c_nomimpre;
+        lee_impresora(e_, t_);
+        e_.c_ip = ip;
+        e_.c_puerta = puerta;
+        if (!nombre.empty()) e_.c_nomimpre = nombre;
+    }
+    la_estacion(e_, t_);
+}
+
+}  // namespace tarvesk

@@ -1,0 +1,46 @@
+#pragma once
+// "Opciones del Sistema": the way into the fiscal parameters and the users,
+// the company's data and the support contact. Five right-clicks on
+// "Impresora y Sistema" open the last-print view.
+#include <QPushButton>
+#include <functional>
+
+#include "uikit/ui/dialogo.h"
+#include "zreports/ui/entorno.h"
+
+namespace tarvesk::ui {
+
+class opciones_fiscal : public Dialogo {
+    Q_OBJECT
+  public:
+    explicit opciones_fiscal(Entorno& en, QWidget* padre = nullptr);
+
+    int clics_derechos() const { return clics_; }
+    // Every return of the focus: tables closed, the form gone when the
+    // printer family changed, the right-click count from 0.
+    void vuelve();
+    // The users form; empty in a program that has none.
+    std::function<void()> abre_usuarios;
+
+  protected:
+    bool eventFilter(QObject* o, QEvent* e) override;
+    void changeEvent(QEvent* e) override;
+
+  private:
+    void parametros();
+    void usuarios();
+    void ultima_impresion();
+
+    Entorno& en_;
+    QPushButton* impresora_;
+    int clics_ = 0;
+};
+
+void abre_opciones(Entorno& en);
+
+inline constexpr const char* msg_confirma_parametros =
+    "Guarde o copie en lugar seguro la informaci\xf3n de el Sistema y de la Impresora.\r"
+    "Solo ingrese si tiene el conocimiento o la asesor\xed" "a respectiva para cambiar los "
+    "datos de configuraci\xf3n.\r";
+
+}  // namespace tarvesk::ui
