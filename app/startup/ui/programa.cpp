@@ -1,0 +1,68 @@
+#include "programa.h"
+
+#include "entradas.h"
+#include "monitor/ui/inicio.h"
+#include "seguridad.h"
+#include "startup/ajustes.h"
+#include "startup/inicio.h"
+
+namespace tarvesk::ui {
+
+Programa::Programa(Reloj& reloj, const std::filesystem::path& carpeta)
+    : kit(estado, reloj, avisos, &historial), reloj_(reloj), carpeta_(carpeta) {}
+
+void Programa::carga() {
+    carpetas_de(estado, carpeta_);
+    Inicio(estado, tablas);
+    soporte = lee_datos_soporte(estado);
+    Ajustes a = lee_ajustes(ajustes_instalacion(estado));
+    auto& c = kit.contacto;
+    for (auto [clave, campo] : {std::pair{"telefonos", &c.telefonos},
+                                {"horario", &c.horario},
+                                {"mensajeria_soporte", &c.mensajeria},
+                                {"web", &c.web},
+                                {"actualizaciones", &c.actualizaciones},
+                                {"correo", &c.correo},
+                                {"fabricante", &c.fabricante},
+                                {"rif_fabricante", &c.rif}})
+        *campo = ajuste(a, clave, *campo);
+}
+
+void Programa::etapa(int n) {
+    if (n == 1) {
+        // The automatic login is read once, as the loading screen starts.
+        acceso = lee_ajustes_acceso(estado);
+        entra2 carga(kit, soporte.fabricante);
+        carga.corre();
+    } else if (n == 2) {
+        seguridad s(kit, tablas, acceso);
+        s.entra();
+    }
+}
+
+int Programa::corre() {
+    {
+        entra0 splash(kit);
+        splash.corre();
+    }
+    int fin;
+    {
+        entra1 control(kit, [this](int n) { etapa(n); });
+        fin = control.corre();
+    }
+    if (fin != 4) {
+        // salida_sistema: every table closed, the run ends without a question.
+        estado.swsalida = true;
+        tablas.cierra_todas();
+        return 1;
+    }
+    inicio ventana(kit, tablas, soporte, &atajo);
+    kit.padre = &ventana;
+    if (al_abrir_inicio) al_abrir_inicio(ventana);
+    ventana.ejecuta();
+    kit.padre = nullptr;
+    tablas.cierra_todas();
+    return 0;
+}
+
+}  // namespace tarvesk::ui
