@@ -38,13 +38,8 @@ int estado(const std::vector<std::string>& args) {
             return 2;
         }
     }
-    RelojSistema reloj;
-    Puesto p(reloj);
-    std::string error;
-    if (!p.abre(carpeta, error)) {
-        std::fprintf(stderr, "%s\n", para_terminal(error).c_str());
-        return 1;
-    }
+    Puesto p(false);
+    if (!p.abre(carpeta)) return 1;
     Estado& e = p.e;
     std::printf("Impresora: %s (%s) (%s)\n", para_terminal(e.c_nomimpre).c_str(),
                 tipo_conexion(e).c_str(), para_terminal(puerto_conexion(e)).c_str());

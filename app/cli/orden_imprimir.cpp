@@ -32,15 +32,10 @@ int imprimir(const std::vector<std::string>& args) {
             return uso();
     }
     if (archivo.empty()) return uso();
-    RelojSistema real;
-    RelojSinPausas rapido;
-    Reloj& reloj = sin_pausas ? static_cast<Reloj&>(rapido) : real;
-    Puesto p(reloj);
+    Puesto p(sin_pausas);
+    if (!p.abre(carpeta)) return 1;
+    Reloj& reloj = p.r;
     std::string error;
-    if (!p.abre(carpeta, error)) {
-        std::fprintf(stderr, "%s\n", para_terminal(error).c_str());
-        return 1;
-    }
     std::error_code ec;
     fs::path ruta = fs::absolute(archivo, ec);
     // A file of the watched folder is the billing program's: once printed it

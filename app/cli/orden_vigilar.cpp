@@ -74,15 +74,10 @@ int vigilar(const std::vector<std::string>& args) {
         }
     }
     captura_senales();
-    RelojSistema real;
-    RelojSinPausas rapido;
-    Reloj& reloj = sin_pausas ? static_cast<Reloj&>(rapido) : real;
-    Puesto p(reloj);
+    Puesto p(sin_pausas);
+    if (!p.abre(carpeta)) return 1;
+    Reloj& reloj = p.r;
     std::string error;
-    if (!p.abre(carpeta, error)) {
-        std::fprintf(stderr, "%s\n", para_terminal(error).c_str());
-        return 1;
-    }
     Candado candado(p.e.zubica);
     if (!candado.tomado()) {
         std::fprintf(stderr, "Ya hay un monitor vigilando desde %s\n", p.e.zubica.c_str());
@@ -125,7 +120,7 @@ int vigilar(const std::vector<std::string>& args) {
     }
     auto ultima_verificacion = std::chrono::steady_clock::now();
     while (!parar) {
-        espera_atento(real, cada);
+        espera_atento(p.real, cada);
         if (parar) break;
         Tic r = m.tick();
         if (r != Tic::esperando) p.avisos.olvida();  // the run printed in between

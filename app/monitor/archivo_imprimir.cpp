@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 
 #include "comun/texto.h"
 
@@ -29,8 +30,18 @@ Patron patron_de(const Estado& e) {
 
 namespace {
 
+// Windows-1252 capitals, one byte at a time: a tick compares every name of
+// a crowded folder against the pattern.
 char mayuscula(char c) {
-    return mayusculas(std::string_view(&c, 1))[0];
+    static const auto tabla = [] {
+        std::array<char, 256> t{};
+        for (int i = 0; i < 256; ++i) {
+            char b = static_cast<char>(i);
+            t[static_cast<std::size_t>(i)] = mayusculas(std::string_view(&b, 1))[0];
+        }
+        return t;
+    }();
+    return tabla[static_cast<unsigned char>(c)];
 }
 
 }  // namespace
@@ -58,6 +69,7 @@ bool coincide(std::string_view nombre, std::string_view patron) {
 }
 
 std::vector<std::string> lista(const Patron& p) {
+    std::vector<std::pair<std::string, std::string>> vistos;  // capitals first, for the order
     std::vector<std::string> r;
     if (p.nombre.empty()) return r;
     DIR* d = ::opendir(p.carpeta.c_str());
@@ -70,14 +82,13 @@ std::vector<std::string> lista(const Patron& p) {
             if (e->d_type != DT_UNKNOWN && e->d_type != DT_LNK) continue;
             if (::fstatat(dfd, e->d_name, &st, 0) != 0 || !S_ISREG(st.st_mode)) continue;
         }
-        r.emplace_back(e->d_name);
+        vistos.emplace_back(mayusculas(e->d_name), e->d_name);
     }
     ::closedir(d);
     // A queue is served in name order, the order a Windows folder lists.
-    std::sort(r.begin(), r.end(), [](const std::string& a, const std::string& b) {
-        auto ma = mayusculas(a), mb = mayusculas(b);
-        return ma != mb ? ma < mb : a < b;
-    });
+    std::sort(vistos.begin(), vistos.end());
+    r.reserve(vistos.size());
+    for (auto& v : vistos) r.push_back(std::move(v.second));
     return r;
 }
 

@@ -51,11 +51,12 @@ void PantallaTexto::anota(const std::string& texto) {
     std::fprintf(stderr, "%s\n", para_terminal(texto).c_str());
 }
 
-bool Puesto::abre(const fs::path& carpeta, std::string& error) {
+bool Puesto::abre(const fs::path& carpeta) {
     std::error_code ec;
     fs::path dir = fs::absolute(carpeta, ec);
     if (ec || !busca_sin_caso(dir, "origen")) {
-        error = "No es una carpeta de instalaci\xF3n (falta origen/): " + dir.string();
+        std::fprintf(stderr, "No es una carpeta de instalaci\xC3\xB3n (falta origen/): %s\n",
+                     dir.c_str());
         return false;
     }
     carpetas_de(e, dir);

@@ -56,8 +56,23 @@ class RelojSinPausas : public Reloj {
     void espera(std::chrono::milliseconds) override {}
 };
 
+// A printing run's window that nobody watches.
+class PantallaMuda : public Pantalla {
+  public:
+    void titulo(const std::string&) override {}
+    void estado(const std::string&) override {}
+    void contador(const std::string&) override {}
+    void ayuda(const std::string&) override {}
+    void tira(const Tira&) override {}
+    void anota(const std::string&) override {}
+};
+
 struct Puesto {
-    explicit Puesto(Reloj& reloj) : r(reloj) {}
+    // Without pauses the strip's waits are skipped; the real clock stays
+    // for what must really wait.
+    explicit Puesto(bool sin_pausas) : r(sin_pausas ? static_cast<Reloj&>(rapido) : real) {}
+    RelojSistema real;
+    RelojSinPausas rapido;
     Reloj& r;
     Estado e;
     AvisosTexto avisos;
@@ -65,8 +80,9 @@ struct Puesto {
     std::unique_ptr<SesionImpresora> sesion;
 
     // Loads the installation in `carpeta` and binds its printer family.
-    // False, with the reason in `error`, when it is not an installation.
-    bool abre(const std::filesystem::path& carpeta, std::string& error);
+    // False, with the reason on the error stream, when it is not an
+    // installation.
+    bool abre(const std::filesystem::path& carpeta);
 };
 
 // One text from the terminal's UTF-8 into the core's Windows-1252 and back.

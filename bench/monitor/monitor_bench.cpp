@@ -11,6 +11,7 @@
 #include "comun/avisos_grabados.h"
 #include "data/esquemas.h"
 #include "monitor/espera_factura.h"
+#include "monitor/puesto.h"
 #include "printing/familia.h"
 #include "printing/sesion_texto.h"
 #include "puerto_pty.h"
@@ -21,15 +22,6 @@ namespace {
 using namespace tarvesk;
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-
-struct Muda : Pantalla {
-    void titulo(const std::string&) override {}
-    void estado(const std::string&) override {}
-    void contador(const std::string&) override {}
-    void ayuda(const std::string&) override {}
-    void tira(const Tira&) override {}
-    void anota(const std::string&) override {}
-};
 
 struct SinImpresora : Sesion {
     bool f_abrirpuerto() override { return true; }
@@ -46,7 +38,7 @@ struct Carpeta {
     AvisosGrabados avisos;
     RelojFalso reloj;
     Tablas t{e, avisos, reloj};
-    Muda pantalla;
+    PantallaMuda pantalla;
 
     Carpeta() {
         fs::remove_all(raiz);
@@ -66,31 +58,29 @@ struct Carpeta {
     }
 };
 
-void BM_TickDiezMilNoCoinciden(benchmark::State& st) {
+// Ticks over a folder holding `n` files named <i>`nombre` with `cuerpo`;
+// none may be taken.
+void ticks(benchmark::State& st, int n, const std::string& nombre, const std::string& cuerpo) {
     Carpeta c;
-    for (int i = 0; i < 10000; ++i)
-        std::ofstream(c.raiz / "entrada" / ("f" + std::to_string(i) + ".dat")) << "x";
+    for (int i = 0; i < n; ++i)
+        std::ofstream(c.raiz / "entrada" / (std::to_string(i) + nombre)) << cuerpo;
     SinImpresora s;
     Monitor m(c.e, c.t, s, c.reloj, c.avisos, c.pantalla);
     for (auto _ : st) {
-        if (m.tick() != Tic::esperando) st.SkipWithError("se tomó un archivo");
+        if (m.tick() != Tic::esperando) st.SkipWithError("se tom\xC3\xB3 un archivo");
         c.avisos.estados.clear();
     }
+}
+
+void BM_TickDiezMilNoCoinciden(benchmark::State& st) {
+    ticks(st, 10000, ".txt.dat", "x");  // the pattern is *.txt
 }
 BENCHMARK(BM_TickDiezMilNoCoinciden)->Unit(benchmark::kMillisecond);
 
 void BM_TickMilIncompletos(benchmark::State& st) {
-    Carpeta c;
     std::string cuerpo = "<FACTURA><RIF V-1><RAZON CLIENTE>\r\n";
     for (int i = 0; i < 20; ++i) cuerpo += "<RENGLON><DESCRIPCION PAN><CANTIDAD 1><MONTO 1.00>\r\n";
-    for (int i = 0; i < 1000; ++i)
-        std::ofstream(c.raiz / "entrada" / ("d" + std::to_string(i) + ".txt")) << cuerpo;
-    SinImpresora s;
-    Monitor m(c.e, c.t, s, c.reloj, c.avisos, c.pantalla);
-    for (auto _ : st) {
-        if (m.tick() != Tic::esperando) st.SkipWithError("se tomó un archivo");
-        c.avisos.estados.clear();
-    }
+    ticks(st, 1000, ".txt", cuerpo);
 }
 BENCHMARK(BM_TickMilIncompletos)->Unit(benchmark::kMillisecond);
 

@@ -13,6 +13,7 @@
 #include "comun/texto.h"
 #include "data/esquemas.h"
 #include "monitor/espera_factura.h"
+#include "monitor/puesto.h"
 #include "monitor/verifica.h"
 #include "printing/documento.h"
 #include "printing/familia.h"
@@ -26,15 +27,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using Lineas = std::vector<std::string>;
-
-struct PantallaMuda : Pantalla {
-    void titulo(const std::string&) override {}
-    void estado(const std::string&) override {}
-    void contador(const std::string&) override {}
-    void ayuda(const std::string&) override {}
-    void tira(const Tira&) override {}
-    void anota(const std::string&) override {}
-};
 
 enum class Via { pnp, factory, dornix_pty, dornix_tcp };
 

@@ -17,6 +17,7 @@
 #include "comun/avisos_grabados.h"
 #include "data/esquemas.h"
 #include "monitor/espera_factura.h"
+#include "monitor/puesto.h"
 #include "monitor/verifica.h"
 #include "printing/documento.h"
 #include "printing/familia.h"
@@ -213,6 +214,48 @@ TEST_F(Procesos, StopRequestWaitsForTheDocumentInProgress) {
     EXPECT_NE(a.texto().find("Monitor detenido"), std::string::npos);
 }
 
+// The programs' output with the stand-in's journal named for them.
+std::string corre(const Estacion& s, const std::string& orden, int& rc) {
+    std::string c = "TARVESK_PNP_DIARIO=" + s.diario.string() + " " +
+                    (bin / "tarvesk-cli").string() + " " + orden + " --carpeta " + s.dir.string() +
+                    " 2>&1";
+    std::string out;
+    FILE* f = ::popen(c.c_str(), "r");
+    char b[4096];
+    for (std::size_t n; (n = std::fread(b, 1, sizeof b, f)) > 0;) out.append(b, n);
+    rc = ::pclose(f);
+    return out;
+}
+
+TEST_F(Procesos, EstadoShowsTheIdentityAndImprimirPrintsOneDocument) {
+    a.instala(raiz, "caja1", cola);
+    int rc = 0;
+    std::string estado = corre(a, "estado", rc);
+    EXPECT_EQ(rc, 0) << estado;
+    for (const char* l : {"Equipo Fiscal: EOA7001234",
+                          "Última Zeta: ", "Última Factura: ", "Fecha última Z: No Disponible"})
+        EXPECT_NE(estado.find(l), std::string::npos) << l << "\n" << estado;
+
+    // From elsewhere the file stays; from the watched folder it goes once printed.
+    fs::path fuera = raiz / "a_mano.txt", dentro = cola / "factura.txt";
+    std::ofstream(fuera, std::ios::binary) << documento(1);
+    std::ofstream(dentro, std::ios::binary) << documento(2);
+    std::string out = corre(a, "imprimir " + fuera.string() + " --sin-pausas", rc);
+    EXPECT_EQ(rc, 0) << out;
+    EXPECT_NE(out.find("Finalizado"), std::string::npos) << out;
+    EXPECT_TRUE(fs::exists(fuera));
+    out = corre(a, "imprimir " + dentro.string() + " --sin-pausas", rc);
+    EXPECT_EQ(rc, 0) << out;
+    EXPECT_FALSE(fs::exists(dentro));
+    EXPECT_EQ(a.clientes(), (std::vector<std::string>{"CLIENTE 1", "CLIENTE 2"}));
+
+    std::ofstream(fuera, std::ios::binary) << "<FACTURA><RAZON X>\r\n";
+    out = corre(a, "imprimir " + fuera.string(), rc);
+    EXPECT_NE(rc, 0);
+    EXPECT_NE(out.find("Archivo Formato Fiscal Incompleto"), std::string::npos) << out;
+    EXPECT_EQ(a.clientes().size(), 2u);
+}
+
 // A Dornix printer that stops answering after the invoice's first rows.
 TEST(ImpresoraCallada, DoesNotHangLosesNothingAndTellsTheOperator) {
     if (!fs::exists(bin / "DN64.so")) GTEST_SKIP() << "DN64.so no construido";
@@ -239,14 +282,7 @@ TEST(ImpresoraCallada, DoesNotHangLosesNothingAndTellsTheOperator) {
     ASSERT_TRUE(t.crea("fiscal", campos_de("fiscal")));
     auto sesion = vincula(e, avisos, bin);
     ASSERT_TRUE(verifica_impresora(e, *sesion, reloj, avisos).identidad);
-    struct Muda : Pantalla {
-        void titulo(const std::string&) override {}
-        void estado(const std::string&) override {}
-        void contador(const std::string&) override {}
-        void ayuda(const std::string&) override {}
-        void tira(const Tira&) override {}
-        void anota(const std::string&) override {}
-    } pantalla;
+    PantallaMuda pantalla;
     fs::path doc = raiz / "entrada/factura.txt";
     std::ofstream(doc, std::ios::binary) << documento(1) << "";
     // The run's waits: 500 ms, two of 200 ms, three for the header on the

@@ -1,4 +1,5 @@
 #include "monitor/espera_factura.h"
+#include "monitor/puesto.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -38,16 +39,6 @@ struct SesionGrabada : Sesion {
         return true;
     }
     std::string ultimo() override { return ""; }
-};
-
-struct PantallaMuda : Pantalla {
-    Lineas notas;
-    void titulo(const std::string&) override {}
-    void estado(const std::string&) override {}
-    void contador(const std::string&) override {}
-    void ayuda(const std::string&) override {}
-    void tira(const Tira&) override {}
-    void anota(const std::string& t) override { notas.push_back(t); }
 };
 
 struct VentanaFalsa : Ventana {
@@ -120,7 +111,10 @@ class Vigilancia : public ::testing::Test {
     RelojFalso reloj;
     Tablas t{e, avisos, reloj};
     SesionGrabada s;
-    PantallaMuda p;
+    struct : PantallaMuda {
+        Lineas notas;
+        void anota(const std::string& t) override { notas.push_back(t); }
+    } p;
     std::unique_ptr<Monitor> monitor;
 };
 
