@@ -96,7 +96,8 @@ void Acceso::guarda_hash(dbf::Tabla& u, const std::string& clave) {
     int i = u.indice("clave");
     // A hash cut to a narrow field would lock the user out: keep the plain one.
     if (h.empty() || i < 0 || static_cast<int>(h.size()) > u.campos()[i].largo) {
-        traza("La clave de " + e_.c_usuario + " sigue sin cifrar: el campo clave es angosto");
+        traza("La clave de " + recorta(u.texto("nombre")) +
+              " sigue sin cifrar: el campo clave es angosto");
         return;
     }
     if (!u.reemplaza("clave", h)) traza("No se pudo cifrar la clave: " + u.error());
@@ -121,7 +122,13 @@ Confirmacion Acceso::confirma(const std::string& nombre, const std::string& clav
     });
     if (hallado) {
         entra(u);
-        if (!es_hash(u.texto("clave"))) guarda_hash(u, clave);
+        // No plain password stays in the table once someone has logged in:
+        // each one still plain is replaced by the hash of what it holds.
+        u.recorre([&](dbf::Tabla& r) {
+            std::string k = recorta(r.texto("clave"));
+            if (!k.empty() && !es_hash(k)) guarda_hash(r, k);
+            return true;
+        });
     }
     t_.f_cerrar("usuario");
     if (hallado) return Confirmacion::valida;

@@ -123,16 +123,18 @@ TEST_F(Login, NombresEnOrdenYTresClavesMalasTerminan) {
     EXPECT_EQ(e.c_usuario, "");
 }
 
-TEST_F(Login, ClaveVieja_EntraUnaVezYQuedaCifradaEnElArchivo) {
-    usuarios_viejos(128, {{"ANA", "ROSA"}, {"LUIS", "PERRO"}});
+TEST_F(Login, ClavesViejas_EntranYQuedanCifradasEnElArchivo) {
+    usuarios_viejos(128, {{"ANA", "rosa "}, {"LUIS", "PERRO"}});
     auto a = acceso();
     a.abre();
     EXPECT_EQ(a.confirma("luis", "perro"), Confirmacion::valida);
-    auto k = claves();
-    EXPECT_EQ(recorta(k[0]), "ROSA");  // not logged in yet: stays until then
-    EXPECT_TRUE(es_hash(k[1]));
-    EXPECT_EQ(prueba::lee_archivo(ruta_usuario()).find("PERRO"), std::string::npos);
-    EXPECT_EQ(a.confirma("LUIS", "PERRO"), Confirmacion::valida);  // and the hash matches
+    for (const auto& k : claves()) EXPECT_TRUE(es_hash(k)) << k;
+    std::string bytes = prueba::lee_archivo(ruta_usuario());
+    EXPECT_EQ(bytes.find("PERRO"), std::string::npos);
+    EXPECT_EQ(bytes.find("rosa"), std::string::npos);
+    // The hashes match what the plain passwords were.
+    EXPECT_EQ(a.confirma("LUIS", "PERRO"), Confirmacion::valida);
+    EXPECT_EQ(a.confirma("ANA", "ROSA"), Confirmacion::valida);
 }
 
 TEST_F(Login, CampoClaveAngostoSeEnsanchaSinPerderUsuarios) {
@@ -150,8 +152,7 @@ TEST_F(Login, CampoClaveAngostoSeEnsanchaSinPerderUsuarios) {
     EXPECT_EQ(tb->campos()[tb->indice("clave")].largo, ancho_hash());
     tb.reset();
     EXPECT_EQ(a.confirma("ANA", "rosa"), Confirmacion::valida);
-    EXPECT_TRUE(es_hash(claves()[0]));
-    EXPECT_EQ(recorta(claves()[1]), "PERRO");
+    for (const auto& k : claves()) EXPECT_TRUE(es_hash(k)) << k;
     EXPECT_FALSE(fs::exists(ruta_usuario().parent_path() / "usuario_angosto.dbf"));
     EXPECT_FALSE(fs::exists(ruta_usuario().parent_path() / "usuario_ancho.dbf"));
 }

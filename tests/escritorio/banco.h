@@ -1,0 +1,44 @@
+#pragma once
+// An installation in a scratch folder with the run's state over a fake clock
+// and a message recorder, as the desktop program would have them.
+#include <filesystem>
+#include <memory>
+
+#include "../data/apoyo.h"
+#include "../uikit/gui/ayuda.h"
+#include "comun/texto.h"
+#include "data/esquemas.h"
+#include "startup/inicio.h"
+
+namespace tarvesk::ui {
+
+struct Instalacion {
+    Instalacion() {
+        std::string error;
+        if (!crea_origen(c / "origen", error)) throw std::runtime_error(error);
+        carpetas_de(b.estado, c.ruta());
+    }
+    // Sets fields of the first record of a settings table.
+    void ajusta(const char* tabla, const dbf::Valores& v) {
+        Estado e;
+        carpetas_de(e, c.ruta());
+        AvisosGrabados a;
+        Tablas t2{e, a, b.reloj};
+        if (!t2.abrir(tabla)) throw std::runtime_error(tabla);
+        if (!t2.actual().primero()) t2.actual().agrega();
+        t2.actual().reemplaza(v);
+    }
+    void carga() { Inicio(b.estado, t); }
+
+    prueba::Carpeta c;
+    Banco b;
+    Tablas t{b.estado, b.avisos, b.reloj};
+};
+
+// Moves the clock while letting the windows' events run.
+inline void deja_pasar(RelojFalso& reloj, std::chrono::milliseconds total) {
+    avanza(reloj, total);
+    QCoreApplication::processEvents();
+}
+
+}  // namespace tarvesk::ui
