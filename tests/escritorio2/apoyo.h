@@ -1,0 +1,107 @@
+#pragma once
+// An installation, the kit over its fake clock and recorder, and the PNP
+// stand-in bound the way the program binds it, for the form tests.
+#include <QApplication>
+#include <QMessageBox>
+#include <QAbstractButton>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <memory>
+
+#include "../fakes/impresora_falsa.h"
+#include "../uikit/gui/ayuda.h"
+#include "../zreports/instalacion.h"
+#include "printing/familia.h"
+#include "printing/imprimir_ticket.h"
+#include "zreports/ui/entorno.h"
+
+namespace tarvesk::ui {
+
+struct PantallaMuda : Pantalla {
+    void titulo(const std::string&) override {}
+    void estado(const std::string&) override {}
+    void contador(const std::string&) override {}
+    void ayuda(const std::string&) override {}
+    void tira(const Tira&) override {}
+    void anota(const std::string&) override {}
+};
+
+class Formulario : public prueba::Instalacion {
+  protected:
+    Kit kit{e, reloj, avisos};
+    std::unique_ptr<prueba::ImpresoraFalsa> impresora;
+    std::unique_ptr<SesionImpresora> sesion;
+    std::vector<std::vector<std::string>> impresos;  // the lines of fiscal at each printing run
+    Entorno en{kit, t, nullptr, [this] { imprime(); }};
+
+    void SetUp() override {
+        Instalacion::SetUp();
+        e.c_modelo = "1";
+        e.c_tipo = "1";
+        e.c_puerto = "COM1";
+        e.c_num_rif = "312345678";
+        e.c_latrama = "PNP";
+    }
+    void TearDown() override {
+        sesion.reset();
+        Instalacion::TearDown();
+    }
+
+    // The PNP stand-in with `zetas` Z reports already closed.
+    void con_pnp(int zetas = 0) {
+        impresora = std::make_unique<prueba::ImpresoraFalsa>(prueba::ImpresoraFalsa::pnp);
+        impresora->pon("registro", "EOA7001234");
+        impresora->pon("rif", "J-31234567-8");
+        impresora->pon("fecha", "240131");
+        impresora->pon("hora", "1800");
+        sesion = vincula(e, avisos, TARVESK_BIN);
+        en.sesion = sesion.get();
+        ASSERT_TRUE(sesion->f_abrirpuerto());
+        std::string buffer;
+        for (int z = 1; z <= zetas; ++z) {
+            impresora->pon("factura", std::to_string(z * 10));
+            sesion->llama("PFrepz", {}, buffer);
+        }
+    }
+
+    // The printing run the form asks for: the core engine over the session.
+    void imprime() {
+        impresos.push_back(fiscal());
+        if (!sesion) return;
+        PantallaMuda p;
+        imprimir_ticket(e, t, *sesion, reloj, p).imprime();
+    }
+
+    dbf::Valor campo(const char* tabla, const char* nombre) {
+        dbf::Valor v;
+        bool abierta = t.abierta(tabla);
+        if (t.abrir(tabla) && t.actual().primero()) v = t.actual().valor(nombre);
+        if (!abierta) t.f_cerrar(tabla);
+        return v;
+    }
+};
+
+// Presses a button of the message box opened next.
+inline void responde(QMessageBox::StandardButton boton, QString* texto = nullptr) {
+    dentro([boton, texto](QWidget* w) {
+        auto* caja = qobject_cast<QMessageBox*>(w);
+        ASSERT_TRUE(caja);
+        if (texto) *texto = caja->text();
+        caja->button(boton)->click();
+    });
+}
+
+// The text of the tagged message dialog opened next, which is then closed.
+inline void lee_mensaje(QString& texto) {
+    dentro([&texto](QWidget* w) {
+        QWidget* m = w ? w->findChild<QWidget*>("mensaje") : nullptr;
+        if (auto* l = qobject_cast<QLabel*>(m))
+            texto = l->text();
+        else if (auto* c = qobject_cast<QPlainTextEdit*>(m))
+            texto = c->toPlainText();
+        else
+            texto = QStringLiteral("(sin mensaje)");
+    });
+}
+
+}  // namespace tarvesk::ui

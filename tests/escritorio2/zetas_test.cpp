@@ -1,0 +1,338 @@
+// The Z forms driven by object name: the reading of Z data, the reprint of
+// earlier Zs with the date picker, the reports menu and the Z-required prompt.
+#include <gtest/gtest.h>
+
+#include <QCalendarWidget>
+#include <QCheckBox>
+#include <QDateTimeEdit>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTest>
+
+#include "../zreports/lectores.h"
+#include "apoyo.h"
+#include "comun/texto.h"
+#include "monitor/ui/menu.h"
+#include "uikit/ui/boton_cmd_img.h"
+#include "zreports/ui/imprimez.h"
+#include "zreports/ui/obtener_z.h"
+#include "zreports/ui/reportes.h"
+#include "zreports/ui/zeta_anterior.h"
+#include "zreports/zeta_requerida.h"
+
+namespace tarvesk::ui {
+namespace {
+
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+
+class ObtenerZ : public Formulario {};
+
+TEST_F(ObtenerZ, AperturaConLaImpresoraDeLaEmpresa) {
+    con_pnp(8);
+    obtener_z f(en);
+    EXPECT_EQ(hijo<QLabel>(&f, "equipo")->text(), "EOA7001234");
+    EXPECT_EQ(hijo<QLabel>(&f, "ultima_zeta")->text(), "0008");
+    EXPECT_EQ(hijo<QLabel>(&f, "ultima_factura")->text(), "00000080");
+    EXPECT_EQ(hijo<QLabel>(&f, "estado")->text(), "Esperando por instrucciones...");
+    EXPECT_TRUE(hijo<boton_cmd_img>(&f, "obtener")->isEnabled());
+    EXPECT_EQ(hijo<QLineEdit>(&f, "destino")->text().toStdString(), raiz.string() + "/XLS/");
+
+    e.c_num_rif = "999999999";  // another company's printer
+    obtener_z ajena(en);
+    EXPECT_FALSE(hijo<boton_cmd_img>(&ajena, "obtener")->isEnabled());
+    EXPECT_FALSE(hijo<boton_cmd_img>(&ajena, "obtener")->boton()->isEnabled());
+}
+
+TEST_F(ObtenerZ, SinImpresoraNoSePuedeObtener) {
+    obtener_z f(en);  // no family bound
+    EXPECT_EQ(hijo<QLabel>(&f, "equipo")->text(), "NO CONECTADO");
+    EXPECT_EQ(hijo<QLabel>(&f, "ultima_zeta")->text(), "No Disponible");
+    EXPECT_EQ(hijo<QLabel>(&f, "estado")->text().toStdString(),
+              utf8_de_1252("Error comunicaci\xf3n equipo Fiscal... - Error estatus"));
+    EXPECT_FALSE(hijo<boton_cmd_img>(&f, "obtener")->isEnabled());
+}
+
+TEST_F(ObtenerZ, ReglasDelRangoContraLaUltimaZ) {
+    con_pnp(8);
+    obtener_z f(en);
+    auto* desde = hijo<QSpinBox>(&f, "desde");
+    auto* hasta = hijo<QSpinBox>(&f, "hasta");
+    desde->setValue(10);
+    emit desde->editingFinished();
+    EXPECT_EQ(desde->value(), 8);
+    EXPECT_EQ(hasta->value(), 38);
+    emit hasta->editingFinished();
+    EXPECT_EQ(hasta->value(), 8);
+}
+
+TEST_F(ObtenerZ, HastaMenorQueDesdeNoObtieneNada) {
+    con_pnp(8);
+    obtener_z f(en);
+    hijo<QSpinBox>(&f, "desde")->setValue(5);
+    hijo<QSpinBox>(&f, "hasta")->setValue(3);
+    QString mensaje;
+    lee_mensaje(mensaje);
+    hijo<boton_cmd_img>(&f, "obtener")->boton()->click();
+    EXPECT_EQ(mensaje, "El valor final no pueder ser menor que el valor inicial.");
+    EXPECT_TRUE(impresos.empty());
+    EXPECT_TRUE(fiscal().empty());
+    EXPECT_FALSE(f.pendiente());
+}
+
+TEST_F(ObtenerZ, DestinoVacioVuelveALaCarpetaPorOmisionYSeRecuerda) {
+    escribe("guardado.txt", "/srv/zetas/");
+    obtener_z f(en);
+    auto* destino = hijo<QLineEdit>(&f, "destino");
+    EXPECT_EQ(destino->text(), "/srv/zetas/");
+    destino->clear();
+    emit destino->editingFinished();
+    std::string omision = raiz.string() + "/XLS/";
+    EXPECT_EQ(destino->text().toStdString(), omision);
+    EXPECT_EQ(lee_archivo(raiz / "guardado.txt").value_or(""), omision);
+
+    destino->setText("/srv/otra");
+    emit destino->editingFinished();
+    EXPECT_EQ(destino->text(), "/srv/otra/");
+    obtener_z otra(en);
+    EXPECT_EQ(hijo<QLineEdit>(&otra, "destino")->text(), "/srv/otra/");
+}
+
+// The whole road: the main menu's entry, the family the program binds, the
+// stand-in printer's memory, the printing engine, the parse a moment after
+// the printing form has closed, and the workbook opened by another reader.
+TEST_F(ObtenerZ, LecturaCompletaDesdeElMenuHastaLaHojaXls) {
+    con_pnp(7);
+    fs::copy_file(fs::path(TARVESK_BIN) / "tramas" / "ztramapnp.dbf", raiz / "ztramapnp.dbf");
+    sesion.reset();  // the menu entry binds the family itself
+    QString mensaje;
+    bool pendiente_antes = false, pendiente_despues = true;
+    dentro([&](QWidget* w) {
+        ASSERT_TRUE(w);
+        EXPECT_EQ(w->windowTitle(), "Obtener Reportes Z");
+        auto* f = static_cast<obtener_z*>(w);
+        hijo<QSpinBox>(w, "desde")->setValue(5);
+        hijo<QSpinBox>(w, "hasta")->setValue(7);
+        hijo<boton_cmd_img>(w, "obtener")->boton()->click();
+        pendiente_antes = f->pendiente();
+        lee_mensaje(mensaje);
+        avanza(reloj, 60ms);
+        pendiente_despues = f->pendiente();
+    });
+    abre_obtener_z(kit);
+
+    EXPECT_TRUE(pendiente_antes);
+    EXPECT_FALSE(pendiente_despues);
+    std::string base = "Z_EOA7001234_0005_0007";
+    EXPECT_EQ(mensaje.toStdString(), "Archivo: " + base + " creado, se encuentra en la carpeta: " +
+                                         raiz.string() + "/XLS/");
+    bool ok = false;
+    auto hoja = prueba::lee_con_python("lee_xls.py", raiz / "XLS" / (base + ".xls"), ok);
+    ASSERT_TRUE(ok) << (hoja.empty() ? "" : hoja.back());
+    ASSERT_EQ(hoja.size(), 5u);  // the sheet's name, the header and Z 5 to 7
+    EXPECT_EQ(hoja[1].substr(0, 27), "t:maquina\tt:zeta\tt:fecha\tt:");
+    const char* esperado[][3] = {{"0005", "00000041", "00000050"},
+                                 {"0006", "00000051", "00000060"},
+                                 {"0007", "00000061", "00000070"}};
+    for (int i = 0; i < 3; ++i) {
+        std::string fila = std::string("t:EOA7001234\tt:") + esperado[i][0] +
+                           "\tf:2024-01-31\tt:" + esperado[i][1] + "\tt:" + esperado[i][2] + "\t";
+        EXPECT_EQ(hoja[i + 2].substr(0, fila.size()), fila);
+    }
+}
+
+class ZetaAnterior : public Formulario {};
+
+TEST_F(ZetaAnterior, LasCasillasSiempreOpuestasYLoQueHabilitan) {
+    zeta_anterior f(en);
+    auto* numero = hijo<QCheckBox>(&f, "por_numero");
+    auto* fecha = hijo<QCheckBox>(&f, "por_fecha");
+    auto de_fecha = [&] {
+        return std::vector<bool>{hijo<QWidget>(&f, "fecha_desde")->isEnabled(),
+                                 hijo<QWidget>(&f, "fecha_hasta")->isEnabled(),
+                                 hijo<QWidget>(&f, "busca_desde")->isEnabled(),
+                                 hijo<QWidget>(&f, "busca_hasta")->isEnabled()};
+    };
+    EXPECT_TRUE(numero->isChecked());
+    EXPECT_FALSE(fecha->isChecked());
+    EXPECT_EQ(de_fecha(), std::vector<bool>(4, false));
+    EXPECT_TRUE(hijo<QRadioButton>(&f, "resumen")->isChecked());
+
+    numero->click();  // cleared by the user
+    EXPECT_TRUE(fecha->isChecked());
+    EXPECT_EQ(de_fecha(), std::vector<bool>(4, true));
+    EXPECT_FALSE(hijo<QSpinBox>(&f, "desde")->isEnabled());
+    EXPECT_FALSE(hijo<QSpinBox>(&f, "hasta")->isEnabled());
+
+    numero->click();  // ticked again
+    EXPECT_FALSE(fecha->isChecked());
+    EXPECT_TRUE(hijo<QSpinBox>(&f, "desde")->isEnabled());
+    fecha->click();
+    EXPECT_FALSE(numero->isChecked());
+    fecha->click();
+    EXPECT_TRUE(numero->isChecked());
+    EXPECT_EQ(de_fecha(), std::vector<bool>(4, false));
+}
+
+TEST_F(ZetaAnterior, CalendarioDejadoConEscapeVaciaLaFecha) {
+    zeta_anterior f(en);
+    hijo<QCheckBox>(&f, "por_fecha")->click();
+    QString titulo;
+    dentro([&](QWidget* w) {
+        titulo = w->windowTitle();
+        QTest::keyClick(w, Qt::Key_Escape);
+    });
+    hijo<QPushButton>(&f, "busca_desde")->click();
+    EXPECT_EQ(titulo, "Calendario");
+    EXPECT_TRUE(hijo<QLineEdit>(&f, "fecha_desde")->text().isEmpty());
+
+    hijo<QPushButton>(&f, "imprimir")->click();
+    ASSERT_EQ(avisos.mensajes.size(), 1u);
+    EXPECT_EQ(avisos.mensajes[0].texto, "Las fechas no pueden estar vacias.");
+    EXPECT_EQ(avisos.mensajes[0].titulo, "Aviso del Sistema");
+    EXPECT_EQ(avisos.mensajes[0].icono, Icono::informacion);
+    EXPECT_TRUE(impresos.empty());
+
+    // The day clicked in the calendar goes into its box.
+    dentro([&](QWidget* w) {
+        auto* c = hijo<QCalendarWidget>(w, "calendario");
+        c->setSelectedDate(QDate(2024, 2, 14));
+        emit c->clicked(QDate(2024, 2, 14));
+    });
+    hijo<QPushButton>(&f, "busca_hasta")->click();
+    EXPECT_EQ(hijo<QLineEdit>(&f, "fecha_hasta")->text(), "14/02/2024");
+}
+
+TEST_F(ZetaAnterior, DetalladoConCancelarNoTocaFiscal) {
+    ASSERT_TRUE(t.abrir("fiscal"));
+    ASSERT_TRUE(t.actual().agrega({{"linea", "<FACTURA>"}}));
+    zeta_anterior f(en);
+    hijo<QRadioButton>(&f, "detallado")->click();
+    QString pregunta;
+    responde(QMessageBox::Cancel, &pregunta);
+    hijo<QPushButton>(&f, "imprimir")->click();
+    EXPECT_EQ(pregunta, "Prepare la impresora con suficiente papel para el reporte solicitado");
+    EXPECT_TRUE(impresos.empty());
+    EXPECT_EQ(fiscal(), std::vector<std::string>{"<FACTURA>"});
+}
+
+TEST_F(ZetaAnterior, UnMesEnDetalleTrasAceptarElPapel) {
+    zeta_anterior f(en);
+    hijo<QCheckBox>(&f, "por_fecha")->click();
+    hijo<QLineEdit>(&f, "fecha_desde")->setText("01/02/2024");
+    hijo<QLineEdit>(&f, "fecha_hasta")->setText("29/02/2024");
+    hijo<QRadioButton>(&f, "detallado")->click();
+    responde(QMessageBox::Ok);
+    hijo<QPushButton>(&f, "imprimir")->click();
+    ASSERT_EQ(impresos.size(), 1u);
+    EXPECT_EQ(impresos[0],
+              std::vector<std::string>{"<ZETA / FECHA><DESDE 010224><HASTA 290224><TIPO D>"});
+    EXPECT_EQ(hijo<QLabel>(&f, "estado")->text(), "Emitiendo Reporte(s) Z...");
+}
+
+class Reportes : public Formulario {};
+
+TEST_F(Reportes, PanelDeUnaInstalacionNueva) {
+    con_pnp(3);
+    reportes f(en);
+    EXPECT_EQ(hijo<QLabel>(&f, "equipo")->text(), "EOA7001234");
+    EXPECT_EQ(hijo<QLabel>(&f, "ultima_zeta")->text(), "0003");
+    EXPECT_EQ(hijo<QLabel>(&f, "fecha_z")->text(), "No Disponible");
+    EXPECT_TRUE(avisos.mensajes.empty());
+    EXPECT_EQ(hijo<QLabel>(&f, "sugerencia")->text(),
+              "Verifique que la impresora se encuentre\n encendida y conectada al equipo");
+}
+
+TEST_F(Reportes, SinImpresoraAvisaYDejaLosBotones) {
+    reportes f(en);
+    ASSERT_FALSE(avisos.mensajes.empty());
+    EXPECT_EQ(avisos.mensajes[0].texto, "Error en el estatus de impresora fiscal");
+    EXPECT_EQ(avisos.mensajes[0].icono, Icono::alto);
+    EXPECT_EQ(hijo<QLabel>(&f, "equipo")->text(), "NO CONECTADO");
+    for (const char* b : {"reporte_z", "reporte_x", "zetas_anteriores"})
+        EXPECT_TRUE(hijo<QPushButton>(&f, b)->isEnabled()) << b;
+}
+
+TEST_F(Reportes, ReporteXNoTocaLaFechaNiElContador) {
+    con_pnp();
+    reportes f(en);
+    hijo<QPushButton>(&f, "reporte_x")->click();
+    ASSERT_EQ(impresos.size(), 1u);
+    EXPECT_EQ(impresos[0], std::vector<std::string>{"<REPORTE-X>"});
+    EXPECT_TRUE(std::get<dbf::FechaHora>(campo("ximpresora", "fecha")).vacia());
+    EXPECT_EQ(std::get<std::string>(campo("contador", "zeta")), "0000");
+    EXPECT_EQ(impresora->llamadas().back().rfind("PFrepx", 0), 0u) << impresora->llamadas().back();
+
+    // The Z report does stamp both, and the panel keeps what it showed.
+    hijo<QPushButton>(&f, "reporte_z")->click();
+    EXPECT_FALSE(std::get<dbf::FechaHora>(campo("ximpresora", "fecha")).vacia());
+    EXPECT_EQ(std::get<std::string>(campo("contador", "zeta")), "0001");
+    EXPECT_EQ(hijo<QLabel>(&f, "fecha_z")->text(), "No Disponible");
+    reportes otra(en);
+    EXPECT_NE(hijo<QLabel>(&otra, "fecha_z")->text(), "No Disponible");
+}
+
+TEST_F(Reportes, ZetasAnterioresAbreLaReimpresion) {
+    reportes f(en);
+    QString titulo;
+    dentro([&](QWidget* w) { titulo = w->windowTitle(); });
+    hijo<QPushButton>(&f, "zetas_anteriores")->click();
+    EXPECT_EQ(titulo, "Zeta Anterior - Duvuviv Idurar");
+}
+
+class Imprimez : public Formulario {
+  protected:
+    void SetUp() override {
+        Formulario::SetUp();
+        e.c_horaz = 24;
+        reloj.fija(std::chrono::system_clock::now());
+        auto ahora = dbf::fecha_hora_local(reloj.ahora());
+        ASSERT_TRUE(t.abrir("ximpresora"));
+        ASSERT_TRUE(t.actual().reemplaza("fecha", dbf::FechaHora{{2024, 1, 30}, 20, 0, 0, 0}));
+        ASSERT_TRUE(t.abrir("rreporte"));
+        ASSERT_TRUE(t.actual().agrega({{"fecha", ahora}, {"linea", "<FACTURA>"}}));
+        t.cierra_todas();
+        ASSERT_TRUE(zeta_requerida(e, t, reloj));
+    }
+};
+
+TEST_F(Imprimez, ImprimirLaZLiberaElDocumento) {
+    con_pnp();
+    bool puede = false;
+    dentro([&](QWidget* w) {
+        EXPECT_EQ(w->windowTitle(), "Reporte Z requerido");
+        EXPECT_EQ(hijo<QLabel>(w, "encabezado")->text(), "Lea con detenimiento");
+        hijo<QPushButton>(w, "imprimir_z")->click();
+        EXPECT_FALSE(w->isVisible());
+    });
+    puede = abre_imprimez(en);
+    ASSERT_EQ(impresos.size(), 1u);
+    EXPECT_EQ(impresos[0], std::vector<std::string>{"<REPORTE-Z>"});
+    EXPECT_TRUE(puede);
+}
+
+TEST_F(Imprimez, VerificarGuardaLaFechaEscrita) {
+    auto ahora = dbf::fecha_hora_local(reloj.ahora());
+    dentro([&](QWidget* w) {
+        auto* f = hijo<QDateTimeEdit>(w, "fecha");
+        EXPECT_EQ(f->dateTime().date(), QDate(2024, 1, 30));
+        f->setDateTime(QDateTime(QDate(ahora.fecha.anio, ahora.fecha.mes, ahora.fecha.dia),
+                                 QTime(ahora.hora, ahora.minuto, ahora.segundo)));
+        hijo<QPushButton>(w, "verificar")->click();
+    });
+    EXPECT_TRUE(abre_imprimez(en));  // a Z taken outside the system, just now
+    EXPECT_TRUE(impresos.empty());
+    EXPECT_FALSE(t.abierta("ximpresora"));
+
+    // Confirming the old date leaves the Z required.
+    ASSERT_TRUE(t.abrir("ximpresora"));
+    ASSERT_TRUE(t.actual().reemplaza("fecha", dbf::FechaHora{{2024, 1, 30}, 20, 0, 0, 0}));
+    t.cierra_todas();
+    dentro([&](QWidget* w) { hijo<QPushButton>(w, "verificar")->click(); });
+    EXPECT_FALSE(abre_imprimez(en));
+}
+
+}  // namespace
+}  // namespace tarvesk::ui
