@@ -417,7 +417,7 @@ void inicio::gana_foco() {
         }
         return;
     }
-    if (cubierta_->isVisible()) {
+    if (!cubierta_->isHidden()) {
         porfondo_ = 95;
         modofondo_ = segundo_del_dia(kit_.reloj.ahora()) % 7;
         cubierta_pulso_.arranca();
@@ -435,6 +435,7 @@ void inicio::sigue_foco() {
 
 void inicio::pierde_foco() {
     for (auto* b : botones_barra_) b->hide();
+    if (!salida_abierta_) tras_salida_ = false;
     if (atajo_ && atajo_->ultima_fue_f3()) return;
     kit_.estado.swsalir = false;
     para_timers();
@@ -448,7 +449,7 @@ void inicio::pierde_foco() {
 }
 
 bool inicio::cubierta_visible() const {
-    return cubierta_->isVisible();
+    return !cubierta_->isHidden();
 }
 
 void inicio::paso_cubierta() {
@@ -528,9 +529,11 @@ void inicio::tic_espera() {
     bool imprimio = p->forma() != nullptr;
     p->cierra();
     en_tic_ = false;
-    // The form took the focus and paused the timers; they start again when
-    // the focus comes back (at once when it never left).
-    if (imprimio && isActiveWindow()) sigue_foco();
+    // A document stops the poll until the window has the focus again (at
+    // once when it never left).
+    if (!imprimio) return;
+    espera_factura_.para();
+    if (isActiveWindow()) sigue_foco();
 }
 
 void inicio::parpadeo() {

@@ -1,0 +1,205 @@
+// The main window: its check and summary, the station label, the pause and
+// the cover, F3, the exit dialog with `swsalida`, and a document printed
+// through the poll timer against the Dornix simulator on 127.0.0.1.
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+#include "banco.h"
+#include "monitor/ui/inicio.h"
+#include "printing/familia.h"
+#include "puerto_tcp.h"
+
+namespace tarvesk::ui {
+namespace {
+
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+
+// A printer that answers on line and writes an identity with the company's RIF.
+class SesionFalsa : public SesionImpresora {
+  public:
+    using SesionImpresora::SesionImpresora;
+    bool f_abrirpuerto() override { return true; }
+    void f_cerrarpuerto() override {}
+    bool llama(const std::string&, const std::vector<std::string>&, std::string&) override {
+        return true;
+    }
+    std::string ultimo() override { return "OK"; }
+    bool f_estatusimpresora() override { return true; }
+    Posiciones posiciones() const override { return posiciones_de("3"); }
+    bool vinculada(std::string_view) const override { return true; }
+
+  protected:
+    bool escribe_identidad(const fs::path& a) override {
+        return escribe_estatus(a, "OK|0600|0000|Z1F0000001|J-31234567-8");
+    }
+    bool escribe_contadores(const fs::path& a) override { return escribe_estatus(a, "OK"); }
+    std::vector<std::string> campos_identidad(const std::string& t) const override {
+        return parte(t, '|');
+    }
+    std::vector<std::string> campos_contadores(const std::string& t) const override {
+        return parte(t, '|');
+    }
+};
+
+QString texto(QWidget* w, const char* nombre) {
+    auto* l = hijo<QLabel>(w, nombre);
+    return l ? l->text() : QStringLiteral("<sin %1>").arg(nombre);
+}
+
+struct Principal : Instalacion {
+    Principal() {
+        ajusta("xcontrol", {{"rif", "J-31234567-8"}, {"nombre", "Comercial Prueba"}});
+        ajusta("xsistema", {{"archifis", "entrada/*.txt"}, {"colaimpre", 2LL}, {"tiempo", 1LL}});
+        fs::create_directories(c / "entrada");
+    }
+    std::unique_ptr<inicio> abre(std::unique_ptr<SesionImpresora> s, AtajoCalculadora* atajo) {
+        carga();
+        if (!s) s = std::make_unique<SesionFalsa>(b.estado, b.avisos);
+        auto w = std::make_unique<inicio>(b.kit, t, DatosSoporte{}, atajo, std::move(s));
+        w->resize(1100, 720);
+        return w;
+    }
+};
+
+TEST(Inicio, EstacionYResumenWiFiConDireccionSinPuertoTcp) {
+    Principal p;
+    p.ajusta("ximpresora", {{"modelo", "3"}, {"ip", "192.168.1.50"}, {"puerto", "COM1"}});
+    p.ajusta("zestacion", {{"tipo", true}, {"numero", 7LL}, {"nombre", "CAJA 2"},
+                           {"carpeta", p.c.ruta().string() + "/"}});
+    auto w = p.abre(nullptr, nullptr);
+    EXPECT_EQ(texto(w.get(), "estacion"), "{ Estacion: CAJA 2 (007) }");
+    EXPECT_EQ(texto(w.get(), "estado_impresora"),
+              "Verificando Impresora\nEspera un momento por favor...");
+    EXPECT_EQ(texto(w.get(), "estadoconecta"), "Verificando conexi\u00f3n impresora...");
+    w->gana_foco();
+    EXPECT_FALSE(p.b.estado.swactivar);
+    avanza(p.b.reloj, 300ms);
+    EXPECT_EQ(texto(w.get(), "estado_impresora"),
+              "Modelo: DORNIX\nConexi\u00f3n: (WiFi)\nPuerto: (COM1)\nEstado: EN LINEA");
+    EXPECT_TRUE(p.b.estado.swactivar);
+    EXPECT_TRUE(w->monitoreando());
+    avanza(p.b.reloj, 1000ms);  // the first poll: nothing in the folder
+    EXPECT_EQ(texto(w.get(), "estadoconecta"), "Esperando documento fiscal...");
+    avanza(p.b.reloj, 2000ms);
+    EXPECT_EQ(texto(w.get(), "estadoespera"), "Esperando Archivo Fiscal...");
+    avanza(p.b.reloj, 3000ms);
+    EXPECT_EQ(texto(w.get(), "estadoespera"), "Cualquier duda, por favor contactenos...");
+    EXPECT_EQ(w->windowTitle(), QString::fromStdString(p.b.estado.mi_programa +
+                                                       p.b.estado.mi_version));
+    EXPECT_GE(w->minimumWidth(), 980);
+    EXPECT_GE(w->minimumHeight(), 660);
+}
+
+TEST(Inicio, F3SigueVigilandoYOtraVentanaLoPausaHastaVolverElFoco) {
+    Principal p;
+    AtajoCalculadora atajo(p.b.kit);
+    auto w = p.abre(nullptr, &atajo);
+    w->gana_foco();
+    avanza(p.b.reloj, 300ms);
+    ASSERT_TRUE(w->monitoreando());
+    bool calculadora = false;
+    dentro([&](QWidget* c) {
+        calculadora = c && c->windowTitle() == "CALCULADORA";
+        w->pierde_foco();  // the calculator took the focus
+        EXPECT_TRUE(w->monitoreando());
+        EXPECT_FALSE(w->cubierta_visible());
+        avanza(p.b.reloj, 1000ms);  // and the monitor keeps polling behind it
+        EXPECT_EQ(texto(w.get(), "estadoconecta"), "Esperando documento fiscal...");
+    });
+    QTest::keyClick(w.get(), Qt::Key_F3);
+    EXPECT_TRUE(calculadora);
+    // Any other window (a message box opened by a key other than F3) pauses it.
+    QTest::keyClick(w.get(), Qt::Key_A);
+    w->pierde_foco();
+    EXPECT_FALSE(w->monitoreando());
+    EXPECT_TRUE(w->cubierta_visible());
+    w->gana_foco();
+    avanza(p.b.reloj, 200ms);
+    EXPECT_TRUE(w->cubierta_visible());  // the cover is still shrinking
+    avanza(p.b.reloj, 100ms);
+    EXPECT_FALSE(w->cubierta_visible());
+    EXPECT_TRUE(w->monitoreando());
+}
+
+TEST(Inicio, ConSwsalidaCadaRegresoDelFocoAbreLaSalida) {
+    Principal p;
+    auto w = p.abre(nullptr, nullptr);
+    p.b.estado.swsalida = true;
+    int salidas = 0;
+    auto cierra_salida = [&](QWidget* d) {
+        ASSERT_TRUE(d);
+        EXPECT_EQ(d->windowTitle(), "Salida del Sistema");
+        auto textos = d->findChildren<QLabel*>();
+        bool debe = false;
+        for (auto* l : textos) debe |= l->text() == "Debe salir del Sistema!!";
+        EXPECT_TRUE(debe);
+        ++salidas;
+        d->close();  // closed without confirming
+    };
+    dentro(cierra_salida);
+    w->gana_foco();
+    EXPECT_EQ(salidas, 1);
+    EXPECT_FALSE(p.b.estado.swsalir);
+    EXPECT_FALSE(w->monitoreando());
+    w->gana_foco();  // the dialog's own closing gives the focus back
+    EXPECT_EQ(salidas, 1);
+    w->pierde_foco();
+    dentro(cierra_salida);
+    w->gana_foco();
+    EXPECT_EQ(salidas, 2);
+    EXPECT_TRUE(p.b.estado.swsalida);
+}
+
+TEST(Inicio, ImprimeUnDocumentoEnElSimuladorConLaTiraYBorraElArchivo) {
+    if (!fs::exists(fs::path(TARVESK_BIN) / "DN64.so")) GTEST_SKIP() << "DN64.so no construida";
+    Principal p;
+    dornix::Ajustes a;
+    fs::create_directories(p.c / "sim");
+    a.carpeta = p.c / "sim";
+    dornix::Simulador sim(a);
+    dornix::SimTcp tcp(sim);
+    p.ajusta("ximpresora", {{"modelo", "3"}, {"tipo", "2"}, {"ip", "127.0.0.1"},
+                            {"puerta", std::to_string(tcp.puerto())}});
+    p.carga();
+    auto sesion = vincula(p.b.estado, p.b.avisos, TARVESK_BIN);
+    ASSERT_TRUE(sesion);
+    auto w = p.abre(std::move(sesion), nullptr);
+    w->gana_foco();
+    avanza(p.b.reloj, 300ms);
+    ASSERT_TRUE(texto(w.get(), "estado_impresora").endsWith("EN LINEA"))
+        << texto(w.get(), "estado_impresora").toStdString();
+
+    fs::copy_file(fs::path(TARVESK_FUENTES) / "examples/factura.txt", p.c / "entrada/factura.txt");
+    // What the printing form shows at each of the run's pauses.
+    QStringList arriba, estados;
+    bool visible = false;
+    p.b.reloj.al_esperar = [&](std::chrono::milliseconds) {
+        for (QWidget* v : QApplication::topLevelWidgets())
+            if (v->objectName() == "imprimir_ticket" && v->isVisible()) {
+                visible = true;
+                QString l = texto(v, "tira_01");
+                if (!l.isEmpty() && (arriba.isEmpty() || arriba.back() != l)) arriba << l;
+                estados << texto(v, "estado");
+                EXPECT_EQ(texto(v, "titulo"), "FACTURA");
+            }
+    };
+    avanza(p.b.reloj, 1000ms);
+    p.b.reloj.al_esperar = nullptr;
+    EXPECT_TRUE(visible);
+    EXPECT_FALSE(fs::exists(p.c / "entrada/factura.txt"));
+    EXPECT_TRUE(estados.contains("Finalizado")) << estados.join(",").toStdString();
+    ASSERT_GE(arriba.size(), 3);
+    EXPECT_EQ(arriba.front(), "FACTURA");
+    EXPECT_TRUE(arriba.join("|").contains("PAN CAMPESINO")) << arriba.join("|").toStdString();
+    for (QWidget* v : QApplication::topLevelWidgets())
+        EXPECT_FALSE(v->objectName() == "imprimir_ticket" && v->isVisible());
+    EXPECT_FALSE(w->monitoreando());  // until the window has the focus again
+    EXPECT_EQ(texto(w.get(), "estadoconecta"), "Impresi\u00f3n de documento en proceso...");
+}
+
+}  // namespace
+}  // namespace tarvesk::ui
