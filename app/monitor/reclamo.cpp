@@ -50,7 +50,10 @@ const char* nombre_etapa(Etapa e) {
 }
 
 fs::path reclamo_de(const fs::path& documento) {
-    return documento.parent_path() / ("." + documento.filename().string() + sufijo);
+    std::string nombre(1, '.');
+    nombre += documento.filename().string();
+    nombre += sufijo;
+    return documento.parent_path() / nombre;
 }
 
 bool es_reclamo(const std::string& nombre) {

@@ -13,10 +13,19 @@ std::string puerto_conexion(const Estado& e) {
     return e.c_puerta.empty() ? e.c_puerto : e.c_ip + "/" + e.c_puerta;
 }
 
+namespace {
+std::string entre_parentesis(const std::string& s) {
+    std::string r(1, '(');
+    r += s;
+    r += ')';
+    return r;
+}
+}  // namespace
+
 Verificacion verifica_impresora(Estado& e, SesionImpresora& s, Reloj& r, Avisos& a) {
     Verificacion v;
-    const std::string tipo = "(" + tipo_conexion(e) + ")";
-    const std::string puerto = "(" + puerto_conexion(e) + ")";
+    const std::string tipo = entre_parentesis(tipo_conexion(e));
+    const std::string puerto = entre_parentesis(puerto_conexion(e));
     const std::string espera =
         "Verificando Impresora " + e.c_nomimpre + "\rEspera un momento por favor...";
     a.estado(espera + "\rAbriendo Conexi\xF3n: " + puerto + "\rEstado: Verificando");

@@ -269,7 +269,10 @@ TEST(ImpresoraCallada, DoesNotHangLosesNothingAndTellsTheOperator) {
     AvisosGrabados avisos;
     RelojFalso reloj;
     Tablas t(e, avisos, reloj);
-    dornix::Simulador sim{dornix::Ajustes{}};
+    dornix::Ajustes ajustes;
+    ajustes.carpeta = raiz / "sim";
+    fs::create_directories(ajustes.carpeta);
+    dornix::Simulador sim{ajustes};
     dornix::SimPty pty(sim);
     dornix::HiloPty hilo(pty);
     ::setenv("DN_COM3", pty.ruta().c_str(), 1);
@@ -295,10 +298,14 @@ TEST(ImpresoraCallada, DoesNotHangLosesNothingAndTellsTheOperator) {
     };
 
     Monitor m(e, t, *sesion, reloj, avisos, pantalla);
-    auto antes = std::chrono::steady_clock::now();
     EXPECT_EQ(m.tick(), Tic::interrumpido);
-    auto tardo = std::chrono::steady_clock::now() - antes;
-    EXPECT_LT(tardo, 15s);
+    // One request went unanswered; the rest of the invoice was not sent.
+    auto diario = lee_archivo(raiz / "sim/diario.jsonl").value_or("");
+    std::size_t calladas = 0;
+    for (auto k = diario.find("sin_respuesta"); k != std::string::npos;
+         k = diario.find("sin_respuesta", k + 1))
+        ++calladas;
+    EXPECT_EQ(calladas, 1u);
     EXPECT_TRUE(fs::exists(doc));
     EXPECT_EQ(m.pendientes().size(), 1u);
     ASSERT_FALSE(avisos.mensajes.empty());
@@ -306,7 +313,7 @@ TEST(ImpresoraCallada, DoesNotHangLosesNothingAndTellsTheOperator) {
     reloj.al_esperar = nullptr;
     std::size_t tramas =
         sim.con_impresora([](dornix::Impresora& i) { return i.jornada().facturas; });
-    EXPECT_EQ(tramas, 0);                 // the invoice never closed
+    EXPECT_EQ(tramas, 0u);                // the invoice never closed
     EXPECT_EQ(m.tick(), Tic::esperando);  // nothing resent
     auto* texto = dynamic_cast<SesionTexto*>(sesion.get());
     if (texto) texto->pf("PFcierrapuerto");
