@@ -214,6 +214,19 @@ TEST_F(Procesos, StopRequestWaitsForTheDocumentInProgress) {
     EXPECT_NE(a.texto().find("Monitor detenido"), std::string::npos);
 }
 
+TEST_F(Procesos, OneMonitorPerInstallation) {
+    a.instala(raiz, "caja1", cola);
+    a.arranca({"--sin-pausas"});
+    ASSERT_TRUE(espera_hasta([&] { return a.texto().find("Esperando") != std::string::npos; }));
+    Estacion otra = a;
+    otra.salida = a.dir / "otra.out";
+    otra.arranca();
+    int st = 0;
+    ::waitpid(otra.pid, &st, 0);
+    EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 1);
+    EXPECT_NE(otra.texto().find("Ya hay un monitor vigilando"), std::string::npos) << otra.texto();
+}
+
 // The programs' output with the stand-in's journal named for them.
 std::string corre(const Estacion& s, const std::string& orden, int& rc) {
     std::string c = "TARVESK_PNP_DIARIO=" + s.diario.string() + " " +
