@@ -95,21 +95,21 @@ int vigilar(const std::vector<std::string>& args) {
                      "Para decidir: tarvesk-cli vigilar --reimprimir %s  (o --apartar %s)\n",
                      n.c_str(), n.c_str());
     }
+    // The operator's decisions on interrupted documents, before any tick.
+    using Decision = bool (Monitor::*)(const std::string&, std::string&);
     int fallos = 0;
-    for (const auto& n : reimprimir)
-        if (!m.reimprime(n, error)) {
-            std::fprintf(stderr, "%s\n", para_terminal(error).c_str());
-            ++fallos;
-        } else {
-            std::printf("%s se imprimir\xC3\xA1 de nuevo\n", n.c_str());
+    auto decide = [&](const std::vector<std::string>& nombres, Decision d, const char* hecho) {
+        for (const auto& n : nombres) {
+            if ((m.*d)(n, error)) {
+                std::printf("%s %s\n", n.c_str(), hecho);
+            } else {
+                std::fprintf(stderr, "%s\n", para_terminal(error).c_str());
+                ++fallos;
+            }
         }
-    for (const auto& n : apartar)
-        if (!m.aparta(n, error)) {
-            std::fprintf(stderr, "%s\n", para_terminal(error).c_str());
-            ++fallos;
-        } else {
-            std::printf("%s apartado en apartados/\n", n.c_str());
-        }
+    };
+    decide(reimprimir, &Monitor::reimprime, "se imprimir\xC3\xA1 de nuevo");
+    decide(apartar, &Monitor::aparta, "apartado en apartados/");
     if (fallos) return 1;
 
     verifica_impresora(e, *p.sesion, reloj, p.avisos);
