@@ -50,8 +50,12 @@ Parametros::Parametros(Estado& estado, Tablas& tablas, Avisos& avisos)
 
 bool Parametros::abre() {
     bool ok = true;
-    for (const char* n : {"xsistema", "ximpresora", "salida", "zestacion"})
-        if (!t_.abrir(n) && std::string_view(n) != "salida") ok = false;
+    for (const char* n : {"xsistema", "ximpresora", "zestacion"})
+        if (!t_.abrir(n)) ok = false;
+    // `salida` exists only once a job has been printed; a fresh installation
+    // has none and that is no error.
+    std::error_code ec;
+    if (std::filesystem::exists(t_.ruta_de("salida"), ec)) t_.abrir("salida");
     return ok;
 }
 

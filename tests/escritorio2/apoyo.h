@@ -11,6 +11,7 @@
 #include "../fakes/impresora_falsa.h"
 #include "../uikit/gui/ayuda.h"
 #include "../zreports/instalacion.h"
+#include "comun/texto.h"
 #include "printing/familia.h"
 #include "printing/imprimir_ticket.h"
 #include "zreports/ui/entorno.h"
@@ -41,6 +42,8 @@ class Formulario : public prueba::Instalacion {
         e.c_puerto = "COM1";
         e.c_num_rif = "312345678";
         e.c_latrama = "PNP";
+        std::filesystem::copy_file(std::filesystem::path(TARVESK_BIN) / "tramas" / "ztramapnp.dbf",
+                                   raiz / "ztramapnp.dbf");
     }
     void TearDown() override {
         sesion.reset();
@@ -78,6 +81,14 @@ class Formulario : public prueba::Instalacion {
         if (t.abrir(tabla) && t.actual().primero()) v = t.actual().valor(nombre);
         if (!abierta) t.f_cerrar(tabla);
         return v;
+    }
+    // A stored field as text: trimmed text, whole number, T or F.
+    std::string guardado(const char* tabla, const char* nombre) {
+        dbf::Valor v = campo(tabla, nombre);
+        if (auto* s = std::get_if<std::string>(&v)) return recorta(*s);
+        if (auto* d = std::get_if<double>(&v)) return con_decimales(*d, 0);
+        if (auto* b = std::get_if<bool>(&v)) return *b ? "T" : "F";
+        return "?";
     }
 };
 

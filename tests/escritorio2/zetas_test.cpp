@@ -105,7 +105,6 @@ TEST_F(ObtenerZ, DestinoVacioVuelveALaCarpetaPorOmisionYSeRecuerda) {
 // the printing form has closed, and the workbook opened by another reader.
 TEST_F(ObtenerZ, LecturaCompletaDesdeElMenuHastaLaHojaXls) {
     con_pnp(7);
-    fs::copy_file(fs::path(TARVESK_BIN) / "tramas" / "ztramapnp.dbf", raiz / "ztramapnp.dbf");
     sesion.reset();  // the menu entry binds the family itself
     QString mensaje;
     bool pendiente_antes = false, pendiente_despues = true;

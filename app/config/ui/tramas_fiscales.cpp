@@ -106,8 +106,15 @@ tramas_fiscales::tramas_fiscales(Entorno& en, QWidget* padre)
     for (const auto& n : editor_.nombres()) nombre_->addItem(qs(n));
     nombre_->setCurrentText(qs(editor_.activa()));
     llena_campos();
-    longitud_numeros_->setValue(editor_.longitud_inicial());
+    llenando_ = true;
+    longitud_numeros_->setValue(hay_trama() ? editor_.longitud_inicial() : 13);
+    llenando_ = false;
     refresca();
+}
+
+bool tramas_fiscales::hay_trama() const {
+    return !editor_.activa().empty() &&
+           busca_sin_caso(en_.tablas.carpeta_trabajo(), "ztrama" + editor_.activa() + ".dbf");
 }
 
 QWidget* tramas_fiscales::panel_busqueda() {
@@ -194,16 +201,16 @@ QWidget* tramas_fiscales::rejillas() {
     connect(interior_, &QTabWidget::currentChanged, this,
             [this](int i) { panel_longitud_->setVisible(i == 0); });
     connect(longitud_numeros_, &QSpinBox::valueChanged, this, [this](int v) {
-        if (llenando_) return;
+        if (llenando_ || !hay_trama()) return;
         editor_.cambia_longitud(v);
         refresca();
     });
     connect(actualiza, &boton_cmd_img::clicked, this, [this] {
-        editor_.actualiza();
+        if (hay_trama()) editor_.actualiza();
         refresca();
     });
     connect(origen, &boton_cmd_img::clicked, this, [this] {
-        editor_.repone();
+        if (hay_trama()) editor_.repone();
         refresca();
     });
     connect(cadena_, &QTableWidget::cellChanged, this,
@@ -243,7 +250,7 @@ void tramas_fiscales::elige_muestra() {
         archivo = d.selectedFiles().front().toStdString();
     editor_.elige_muestra(archivo);
     trama_->setPlainText(qs(editor_.muestra()));
-    editor_.actualiza();
+    if (hay_trama()) editor_.actualiza();
     refresca();
 }
 
@@ -274,20 +281,21 @@ void tramas_fiscales::busca() {
 }
 
 void tramas_fiscales::asigna() {
-    if (editor_.ubicacion() == 0 || campo_->currentIndex() < 0) return;
+    if (editor_.ubicacion() == 0 || campo_->currentIndex() < 0 || !hay_trama()) return;
     editor_.asigna(campo_->currentData().toInt(), longitud_->value());
     refresca();
 }
 
 void tramas_fiscales::llena_campos() {
     campo_->clear();
+    if (!hay_trama()) return;
     auto regs = editor_.registros();
     for (int n : editor_.numericos()) campo_->addItem(qs(recorta(regs[n - 1].nombre)), n);
 }
 
 void tramas_fiscales::refresca() {
     llenando_ = true;
-    auto regs = editor_.registros();
+    auto regs = hay_trama() ? editor_.registros() : std::vector<RegistroTrama>{};
     cadena_->setRowCount(static_cast<int>(regs.size()));
     separador_->setRowCount(static_cast<int>(regs.size()));
     for (int i = 0; i < static_cast<int>(regs.size()); ++i) {

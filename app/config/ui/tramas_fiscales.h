@@ -27,6 +27,8 @@ class tramas_fiscales : public QWidget {
     bool eventFilter(QObject* o, QEvent* e) override;
 
   private:
+    // The active layout's table is there (one deleted by hand is told once, at opening).
+    bool hay_trama() const;
     QWidget* panel_busqueda();
     QWidget* rejillas();
     void sale_nombre();
