@@ -370,6 +370,8 @@ QWidget* para_fiscal::sistema() {
 }
 
 void para_fiscal::done(int r) {
+    // The control being edited stores its value before the globals are read.
+    if (QWidget* w = focusWidget()) w->clearFocus();
     p_.cierra();
     Dialogo::done(r);
 }

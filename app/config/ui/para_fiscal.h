@@ -19,6 +19,7 @@ class para_fiscal : public Dialogo {
     Q_OBJECT
   public:
     explicit para_fiscal(Entorno& en, QWidget* padre = nullptr);
+    ~para_fiscal() override { suelta_senales(this); }
     void done(int r) override;
 
     Parametros& parametros() { return p_; }

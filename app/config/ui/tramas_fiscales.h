@@ -18,6 +18,7 @@ class tramas_fiscales : public QWidget {
     Q_OBJECT
   public:
     tramas_fiscales(Entorno& en, QWidget* padre = nullptr);
+    ~tramas_fiscales() override { suelta_senales(this); }
 
     EditorTrama& editor() { return editor_; }
     // Both grids at the first record, drawn anew from the layout table.

@@ -1,6 +1,7 @@
 #include "entorno.h"
 
 #include <QAbstractButton>
+#include <QFileDialog>
 #include <QMessageBox>
 #include <cstdio>
 
@@ -60,6 +61,24 @@ bool AvisosFormulario::pregunta(const std::string& titulo, const std::string& te
     caja.button(QMessageBox::Cancel)->setText(QStringLiteral("Cancelar"));
     caja.setWindowFlag(Qt::WindowStaysOnTopHint);
     return caja.exec() == QMessageBox::Ok;
+}
+
+void suelta_senales(QObject* formulario) {
+    for (QObject* hijo : formulario->findChildren<QObject*>()) hijo->disconnect(formulario);
+}
+
+QString elige_carpeta(QWidget* padre, const QString& titulo, const QString& indicacion,
+                      const QString& desde) {
+    QFileDialog d(padre, titulo, desde);
+    d.setObjectName("elige_carpeta");
+    d.setFileMode(QFileDialog::Directory);
+    d.setOption(QFileDialog::ShowDirsOnly);
+    d.setOption(QFileDialog::DontUseNativeDialog);
+    d.setLabelText(QFileDialog::LookIn, indicacion);
+    d.setWindowFlag(Qt::WindowStaysOnTopHint);
+    if (d.exec() != QDialog::Accepted || d.selectedFiles().isEmpty()) return {};
+    QString c = d.selectedFiles().front();
+    return c.endsWith('/') ? c : c + '/';
 }
 
 EntornoPropio::EntornoPropio(Kit& kit)

@@ -47,6 +47,14 @@ class AvisosFormulario : public Avisos {
     Mensajes m_;
 };
 
+// Called from a form's destructor: its controls lose the focus while they are
+// destroyed, and their "left" signals must not reach the half-destroyed form.
+void suelta_senales(QObject* formulario);
+
+// The folder picker: the folder chosen, or "" when cancelled.
+QString elige_carpeta(QWidget* padre, const QString& titulo, const QString& indicacion,
+                      const QString& desde);
+
 // Tables and a family binding of the forms' own, for when no main window
 // lends its.
 struct EntornoPropio {

@@ -14,6 +14,7 @@ class imprimez : public Dialogo {
     Q_OBJECT
   public:
     explicit imprimez(Entorno& en, QWidget* padre = nullptr);
+    ~imprimez() override { suelta_senales(this); }
     void done(int r) override;
 
   private:

@@ -1,6 +1,5 @@
 #include "obtener_z.h"
 
-#include <QFileDialog>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -130,15 +129,9 @@ void obtener_z::sale_destino() {
 }
 
 void obtener_z::cambia_carpeta() {
-    QFileDialog d(this, QStringLiteral("Seleccione la carpeta del resultado"), destino_->text());
-    d.setObjectName("elige_carpeta");
-    d.setFileMode(QFileDialog::Directory);
-    d.setOption(QFileDialog::ShowDirsOnly);
-    d.setOption(QFileDialog::DontUseNativeDialog);
-    QString elegida = d.exec() == QDialog::Accepted && !d.selectedFiles().isEmpty()
-                          ? d.selectedFiles().front()
-                          : QString();
-    destino_->setText(elegida);
+    destino_->setText(elige_carpeta(this, QStringLiteral("Carpeta"),
+                                    QStringLiteral("Seleccione la carpeta del resultado"),
+                                    destino_->text()));
     destino_->setFocus();
 }
 

@@ -19,6 +19,7 @@ class obtener_z : public Dialogo {
     Q_OBJECT
   public:
     explicit obtener_z(Entorno& en, QWidget* padre = nullptr);
+    ~obtener_z() override { suelta_senales(this); }
 
     // A parse pass waits for the form to get the focus back.
     bool pendiente() const { return pendiente_; }
