@@ -1,6 +1,7 @@
 // Dornix: our own driver library, called like PNP's with a few differences on
 // paper: fixed date layout, the IGTF payment line, no Z memory download.
 #include <algorithm>
+#include <cctype>
 
 #include "printing/piezas.h"
 
@@ -18,6 +19,17 @@ std::string fecha(const std::string& f) {
 std::string hora(std::string h) {
     h.erase(std::remove(h.begin(), h.end(), ':'), h.end());
     return h;
+}
+
+// The driver takes a price only with two decimals and refuses a whole one,
+// which would drop the item from the invoice; a whole price gets its cents.
+void precio_con_centimos(Lote& lote) {
+    Fila& f = lote.filas.back();
+    std::string& precio = f.argumentos.at(2);
+    if (precio.empty() || !std::all_of(precio.begin(), precio.end(), ::isdigit)) return;
+    auto argumentos = f.argumentos;
+    argumentos[2] += ".00";
+    f = llamada(f.operacion, std::move(argumentos), f.imprime, f.recibe);
 }
 
 void cierre(const std::string& l, const Estado& e, Lote& lote) {
@@ -43,6 +55,10 @@ void dornix(const std::string& l, Corrida& c, const Estado& e, Lote& lote) {
             break;
         case Clase::memoria_z:
             break;  // the driver offers no Z memory read
+        case Clase::renglon:
+            comun_pf(clase, l, c, lote);
+            precio_con_centimos(lote);
+            break;
         default:
             comun_pf(clase, l, c, lote);
     }

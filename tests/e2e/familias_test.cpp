@@ -334,6 +334,7 @@ const Lineas& esperado(Via v, const char* ejemplo) {
              R"(41("PEDIDO 5521","\u007f"))",
              R"(42("PAN CAMPESINO","0002000","0000001250","0001","M"))",
              R"(42("HARINA DE MAIZ 1 KG","0001500","0000004000","0002","M"))",
+             R"(42("LECHE COMPLETA","0003000","0000002500","0000","M"))",  // whole price
              R"(42("PERFUME IMPORTADO","0001000","0000035000","0003","M"))",
              R"(45("E"))",
          }},

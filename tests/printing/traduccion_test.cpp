@@ -258,7 +258,7 @@ TEST(Dornix, DocumentRows) {
         {"special taxpayer's invoice prints no footers",
          {"<FACTURA><RAZON A><RIF B>", "<RENGLON-EXENTO><DESCRIPCION X><CANTIDAD 1><MONTO 5>",
           "<DIVISAS 150>"},
-         {"PFabrefiscal(\"A\", \"B\")", "PFrenglon(\"X\", \"1.000\", \"5\", \"0\")",
+         {"PFabrefiscal(\"A\", \"B\")", "PFrenglon(\"X\", \"1.000\", \"5.00\", \"0\")",
           "PFpagoImpuesto(\"150\")", "PFtotal()"}},
         {"both closings close as DIVISAS",
          {"<FACTURA><RAZON A><RIF B>", "<DIVISAS 0><FIN>"},
