@@ -23,6 +23,7 @@ class SesionVigilada : public Sesion {
     bool llama(const std::string& operacion, const std::vector<std::string>& argumentos,
                std::string& buffer) override;
     std::string ultimo() override { return s_.ultimo(); }
+    bool interrumpida() const override { return callada_; }
 
     bool enviado() const { return enviado_; }        // some row reached the printer
     bool callada() const { return callada_; }        // the printer stopped answering

@@ -86,8 +86,13 @@ void imprimir_ticket::corre() {
             simulando(lote_.filas[i].imprime);
             ejecuta(i, lote_.filas[i]);
         }
-        despues();
-        p_.estado("Finalizado");
+        if (s_.interrumpida()) {
+            p_.estado("Impresi\xf3n interrumpida");
+            p_.anota("La impresora dej\xf3 de responder: sin copia del documento ni avance de la Z");
+        } else {
+            despues();
+            p_.estado("Finalizado");
+        }
     }
     for (std::size_t i = 0; i < lineas_tira; ++i) simulando("");
 }

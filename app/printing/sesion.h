@@ -21,6 +21,9 @@ public:
                        std::string& buffer) = 0;
     // The last answer the printer gave, as the family's "last answer" export returns it.
     virtual std::string ultimo() = 0;
+    // True once the printer stopped answering midway and the rest of the job
+    // was not sent: the run then keeps no copy and advances no Z counter.
+    virtual bool interrumpida() const { return false; }
 };
 
 }  // namespace tarvesk

@@ -40,6 +40,8 @@ struct SesionGrabada : Sesion {
         return !fallan.count(op);
     }
     std::string ultimo() override { return respuesta; }
+    bool interrumpida() const override { return callada; }
+    bool callada = false;
     Lineas operaciones() const {
         Lineas r;
         for (const auto& l : llamadas) r.push_back(l.first);
@@ -205,6 +207,20 @@ TEST_F(Motor, ZRunAdvancesCounterAndStampsXRunDoesNot) {
     EXPECT_EQ(tabla("contador", "zeta"), Lineas{"0100"});
     EXPECT_GE(fecha_z(), antes);  // stamped during the run
     EXPECT_LE(fecha_z(), dbf::fecha_hora_local(reloj.ahora()));
+}
+
+TEST_F(Motor, InterruptedRunKeepsNoCopyAndAdvancesNoZ) {
+    fija_contador("0099");
+    ASSERT_TRUE(t.crea("u_factura", campos_de("u_factura")));
+    ASSERT_TRUE(t.actual().agrega({{"linea", "<FACTURA><RAZON VIEJA>"}}));
+    t.cierra_todas();
+    s.callada = true;
+    carga({"<FACTURA><RAZON ANA><RIF V-1>", "<REPORTE-Z>", "<FIN>"});
+    imprime();
+    EXPECT_EQ(p.estados.back(), "Impresi\xf3n interrumpida");
+    EXPECT_EQ(tabla("u_factura", "linea"), Lineas{"<FACTURA><RAZON VIEJA>"});
+    EXPECT_EQ(tabla("contador", "zeta"), Lineas{"0099"});
+    EXPECT_TRUE(fecha_z().vacia());
 }
 
 TEST_F(Motor, ReportRunLeavesWaitingDocumentAlone) {
