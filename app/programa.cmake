@@ -17,7 +17,9 @@ target_link_libraries(tarvesk PRIVATE tarvesk_escritorio_ui)
 foreach(formularios IN ITEMS tarvesk_zreports_ui tarvesk_config_ui)
   if(TARGET ${formularios})
     target_link_libraries(tarvesk PRIVATE ${formularios})
+    # One SHELL: group per library: separate identical flags would be merged
+    # into one, leaving every library after the first outside --whole-archive.
     target_link_options(tarvesk PRIVATE
-      "LINKER:--whole-archive" "$<TARGET_FILE:${formularios}>" "LINKER:--no-whole-archive")
+      "SHELL:-Wl,--whole-archive $<TARGET_FILE:${formularios}> -Wl,--no-whole-archive")
   endif()
 endforeach()
