@@ -86,9 +86,10 @@ bool Parametros::guarda(const Enlace& c, const dbf::Valor& valor) {
     if (!x) return false;
     bool ok = x->fin() ? x->agrega({{c.campo, valor}}) : x->reemplaza(c.campo, valor);
     if (!ok)
-        avisos_.aviso(e_.c_aviso, std::string("No se pudo guardar ") + c.campo + " en " + c.tabla +
-                                      ": " + x->error(),
-                      Icono::alto);
+        avisos_.aviso(
+            e_.c_aviso,
+            std::string("No se pudo guardar ") + c.campo + " en " + c.tabla + ": " + x->error(),
+            Icono::alto);
     return ok;
 }
 

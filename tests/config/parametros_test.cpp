@@ -13,9 +13,9 @@ TEST(FormatoFecha, SoloLasCuatroFormas) {
         const char* entrada;
         const char* guardado;  // nullptr: refused
     } casos[] = {
-        {"DDMMAA", "DDMMAA"},     {"ddmmaaaa", "DDMMAAAA"}, {"AAAAMMDD  ", "AAAAMMDD"},
-        {" aammdd", "AAMMDD"},    {"MMAA", nullptr},        {"", nullptr},
-        {"DDMMAAA", nullptr},     {"DD/MM/AA", nullptr},
+        {"DDMMAA", "DDMMAA"},  {"ddmmaaaa", "DDMMAAAA"}, {"AAAAMMDD  ", "AAAAMMDD"},
+        {" aammdd", "AAMMDD"}, {"MMAA", nullptr},        {"", nullptr},
+        {"DDMMAAA", nullptr},  {"DD/MM/AA", nullptr},
     };
     for (const auto& c : casos) {
         auto f = formato_fecha(c.entrada);

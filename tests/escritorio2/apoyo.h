@@ -1,10 +1,10 @@
 #pragma once
 // An installation, the kit over its fake clock and recorder, and the PNP
 // stand-in bound the way the program binds it, for the form tests.
-#include <QApplication>
-#include <QMessageBox>
 #include <QAbstractButton>
+#include <QApplication>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <memory>
 
@@ -17,15 +17,6 @@
 #include "zreports/ui/entorno.h"
 
 namespace tarvesk::ui {
-
-struct PantallaMuda : Pantalla {
-    void titulo(const std::string&) override {}
-    void estado(const std::string&) override {}
-    void contador(const std::string&) override {}
-    void ayuda(const std::string&) override {}
-    void tira(const Tira&) override {}
-    void anota(const std::string&) override {}
-};
 
 class Formulario : public prueba::Instalacion {
   protected:
@@ -71,7 +62,7 @@ class Formulario : public prueba::Instalacion {
     void imprime() {
         impresos.push_back(fiscal());
         if (!sesion) return;
-        PantallaMuda p;
+        PantallaTraza p;
         imprimir_ticket(e, t, *sesion, reloj, p).imprime();
     }
 

@@ -23,7 +23,7 @@ TEST(ZetaRequerida, IntervaloYFacturasDesdeLaUltima) {
         {fh(2024, 1, 31, 20), fh(2024, 2, 1, 19, 59), 24, true, false},  // a minute short
         {fh(2024, 1, 31, 20), fh(2024, 2, 1, 20), 24, true, true},
         {fh(2024, 1, 31, 20), fh(2024, 2, 2, 20), 24, false, false},  // no sales: nothing to close
-        {fh(2024, 2, 28, 22), fh(2024, 3, 1, 21), 48, true, false},    // leap day counted
+        {fh(2024, 2, 28, 22), fh(2024, 3, 1, 21), 48, true, false},   // leap day counted
         {fh(2024, 2, 28, 22), fh(2024, 3, 1, 22), 48, true, true},
         {fh(2024, 12, 31, 23), fh(2025, 1, 1, 23), 0, true, true},  // 0 counts as 24
         {fh(2024, 1, 1, 8), fh(2024, 1, 3, 9), 99, true, true},     // beyond 48 counts as 48

@@ -19,9 +19,7 @@ namespace tarvesk::ui {
 opciones_fiscal::opciones_fiscal(Entorno& en, QWidget* padre)
     : Dialogo(QStringLiteral("Opciones del Sistema"), padre), en_(en) {
     setObjectName("opciones_fiscal");
-    auto* capas = new QVBoxLayout(cuerpo());
-    capas->setContentsMargins(18, 14, 18, 16);
-    capas->setSpacing(12);
+    auto* capas = capas_de(cuerpo());
 
     auto* fila = new QHBoxLayout;
     impresora_ = new QPushButton(QIcon(icono_hoja(48, "F", QColor(0x1d, 0x5f, 0xc2))),
@@ -110,9 +108,13 @@ void opciones_fiscal::parametros() {
     vuelve();
 }
 
+// The users form lives with the login's windows; weak, so a program without
+// them still links and says so.
+void abre_usuarios(Kit& kit, Tablas& t) __attribute__((weak));
+
 void opciones_fiscal::usuarios() {
     if (abre_usuarios)
-        abre_usuarios();
+        abre_usuarios(en_.kit, en_.tablas);
     else
         en_.kit.avisos.aviso(en_.kit.estado.c_aviso,
                              "El control de usuarios no est\xe1 disponible en este programa.",

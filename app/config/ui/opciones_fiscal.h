@@ -3,7 +3,6 @@
 // the company's data and the support contact. Five right-clicks on
 // "Impresora y Sistema" open the last-print view.
 #include <QPushButton>
-#include <functional>
 
 #include "uikit/ui/dialogo.h"
 #include "zreports/ui/entorno.h"
@@ -19,8 +18,6 @@ class opciones_fiscal : public Dialogo {
     // Every return of the focus: tables closed, the form gone when the
     // printer family changed, the right-click count from 0.
     void vuelve();
-    // The users form; empty in a program that has none.
-    std::function<void()> abre_usuarios;
 
   protected:
     bool eventFilter(QObject* o, QEvent* e) override;
@@ -40,7 +37,8 @@ void abre_opciones(Entorno& en);
 
 inline constexpr const char* msg_confirma_parametros =
     "Guarde o copie en lugar seguro la informaci\xf3n de el Sistema y de la Impresora.\r"
-    "Solo ingrese si tiene el conocimiento o la asesor\xed" "a respectiva para cambiar los "
+    "Solo ingrese si tiene el conocimiento o la asesor\xed"
+    "a respectiva para cambiar los "
     "datos de configuraci\xf3n.\r";
 
 }  // namespace tarvesk::ui

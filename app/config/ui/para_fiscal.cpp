@@ -63,8 +63,9 @@ para_fiscal::para_fiscal(Entorno& en, QWidget* padre)
     capas->setContentsMargins(10, 8, 10, 10);
     pestanas_ = new QTabWidget(cuerpo());
     pestanas_->setObjectName("pestanas");
-    pestanas_->setStyleSheet("QTabBar::tab { padding: 6px 14px; }"
-                             "QTabBar::tab:selected { font-weight: bold; }");
+    pestanas_->setStyleSheet(
+        "QTabBar::tab { padding: 6px 14px; }"
+        "QTabBar::tab:selected { font-weight: bold; }");
     tramas_ = new tramas_fiscales(en, pestanas_);
     pestanas_->addTab(impresora(), QStringLiteral("Impresora"));
     pestanas_->addTab(tramas_, QStringLiteral("Tramas Fiscales"));
@@ -205,8 +206,8 @@ QWidget* para_fiscal::impresora() {
 QWidget* para_fiscal::estacion() {
     auto* hoja = new QWidget(pestanas_);
     auto* v = new QVBoxLayout(hoja);
-    auto* es = logico({"zestacion", "tipo"}, QStringLiteral("Esta es una estación de Trabajo  "),
-                      hoja);
+    auto* es =
+        logico({"zestacion", "tipo"}, QStringLiteral("Esta es una estación de Trabajo  "), hoja);
     es->setObjectName("estacion");
     v->addWidget(es);
     auto* valores = new QGroupBox(QStringLiteral("Valores de la Estación de Trabajo"), hoja);
@@ -215,15 +216,19 @@ QWidget* para_fiscal::estacion() {
     auto* carpeta = texto({"zestacion", "carpeta"}, 100, valores);
     carpeta->setMinimumWidth(380);
     auto* boton = busca(valores, "busca_carpeta");
-    f->addRow(QStringLiteral("Carpeta del Sistema en el Servidor"), con_boton(carpeta, boton, valores));
-    f->addRow(QStringLiteral("Número de Estación:"), numero({"zestacion", "numero"}, 3, 0, valores));
-    f->addRow(QStringLiteral("Nombre de la Estación:"), texto({"zestacion", "nombre"}, 20, valores));
+    f->addRow(QStringLiteral("Carpeta del Sistema en el Servidor"),
+              con_boton(carpeta, boton, valores));
+    f->addRow(QStringLiteral("Número de Estación:"),
+              numero({"zestacion", "numero"}, 3, 0, valores));
+    f->addRow(QStringLiteral("Nombre de la Estación:"),
+              texto({"zestacion", "nombre"}, 20, valores));
     v->addWidget(valores);
     v->addStretch(1);
 
     valores->setVisible(es->isChecked());
     connect(es, &QCheckBox::toggled, valores, &QWidget::setVisible);
-    connect(carpeta, &QLineEdit::editingFinished, this, [this, carpeta] { sale_carpeta_estacion(carpeta); });
+    connect(carpeta, &QLineEdit::editingFinished, this,
+            [this, carpeta] { sale_carpeta_estacion(carpeta); });
     connect(boton, &QPushButton::clicked, this, [this, carpeta] {
         QString c = elige_carpeta(this, QStringLiteral("Seleccione la Carpeta"),
                                   QStringLiteral("Carpeta"), QStringLiteral("/"));
@@ -243,7 +248,8 @@ void para_fiscal::sale_carpeta_estacion(QLineEdit* caja) {
 QWidget* para_fiscal::valores_imp() {
     auto* hoja = new QWidget(pestanas_);
     auto* v = new QVBoxLayout(hoja);
-    auto* titulo = new QLabel(QStringLiteral("Valores que afectan el formato de la Impresoras:"), hoja);
+    auto* titulo =
+        new QLabel(QStringLiteral("Valores que afectan el formato de la Impresoras:"), hoja);
     titulo->setStyleSheet("font-weight: 700; color: #233a56;");
     v->addWidget(titulo);
 
@@ -296,8 +302,9 @@ QWidget* para_fiscal::sistema() {
     auto* hoja = new QWidget(pestanas_);
     auto* f = new QFormLayout(hoja);
     f->setLabelAlignment(Qt::AlignRight);
-    f->addRow(QStringLiteral("Tiempo de espera:"),
-              con_unidad(numero({"xsistema", "tiempo"}, 3, 0, hoja), QStringLiteral("segundos"), hoja));
+    f->addRow(
+        QStringLiteral("Tiempo de espera:"),
+        con_unidad(numero({"xsistema", "tiempo"}, 3, 0, hoja), QStringLiteral("segundos"), hoja));
 
     const Enlace archifis{"xsistema", "archifis"};
     auto* archivo = new QLineEdit(qs(p_.texto(archifis)), hoja);
@@ -332,13 +339,16 @@ QWidget* para_fiscal::sistema() {
     horaz->setObjectName("horaz");
     horaz->setRange(24, 48);
     horaz->setValue(static_cast<int>(p_.numero({"xsistema", "horaz"})));
-    f->addRow(QStringLiteral("Aviso Reporte Z cada:"), con_unidad(horaz, QStringLiteral("horas"), hoja));
-    f->addRow(QString(), logico({"xsistema", "minimiza"}, QStringLiteral("Minimizar Automático"), hoja));
+    f->addRow(QStringLiteral("Aviso Reporte Z cada:"),
+              con_unidad(horaz, QStringLiteral("horas"), hoja));
+    f->addRow(QString(),
+              logico({"xsistema", "minimiza"}, QStringLiteral("Minimizar Automático"), hoja));
     f->addRow(QString(), logico({"xsistema", "autosale"},
                                 QStringLiteral("Salida Automática despues de Imprimir"), hoja));
     // The print queue: several stations send their documents to one watched
     // folder, so "Archivo Fiscal" may then hold a pattern.
-    auto* caja_cola = new QCheckBox(QStringLiteral("Cola de impresión en Red (varias estaciones)"), hoja);
+    auto* caja_cola =
+        new QCheckBox(QStringLiteral("Cola de impresión en Red (varias estaciones)"), hoja);
     caja_cola->setObjectName("colaimpre");
     caja_cola->setChecked(cola());
     f->addRow(QString(), caja_cola);
@@ -349,23 +359,27 @@ QWidget* para_fiscal::sistema() {
         p_.guarda(archifis, v);
     });
     connect(b_archivo, &QPushButton::clicked, this, [this, archivo, archifis] {
-        QString c = elige_carpeta(this, QStringLiteral("Carpeta"), QStringLiteral("Seleccione Carpeta"),
-                                  QString::fromStdString(en_.tablas.carpeta_trabajo().string()));
+        QString c =
+            elige_carpeta(this, QStringLiteral("Carpeta"), QStringLiteral("Seleccione Carpeta"),
+                          QString::fromStdString(en_.tablas.carpeta_trabajo().string()));
         std::string v = archivo_fiscal_en(cp(c), cola());
         if (c.isEmpty()) v = v.substr(v.find_last_of('/') + 1);
         archivo->setText(qs(v));
         p_.guarda(archifis, v);
     });
     connect(b_mensa, &QPushButton::clicked, this, [this, mensa] {
-        QString c = elige_carpeta(this, QStringLiteral("Carpeta"), QStringLiteral("Seleccione Carpeta"),
-                                  QString::fromStdString(en_.tablas.carpeta_trabajo().string()));
+        QString c =
+            elige_carpeta(this, QStringLiteral("Carpeta"), QStringLiteral("Seleccione Carpeta"),
+                          QString::fromStdString(en_.tablas.carpeta_trabajo().string()));
         mensa->setText(c);
         p_.guarda({"xsistema", "mensa"}, cp(c));
     });
-    connect(horaz, &QSpinBox::editingFinished, this,
-            [this, horaz] { p_.guarda({"xsistema", "horaz"}, static_cast<double>(horaz->value())); });
-    connect(caja_cola, &QCheckBox::toggled, this,
-            [this](bool si) { p_.guarda({"xsistema", "colaimpre"}, si ? 2.0 : 1.0); });
+    connect(horaz, &QSpinBox::editingFinished, this, [this, horaz] {
+        p_.guarda({"xsistema", "horaz"}, static_cast<double>(horaz->value()));
+    });
+    connect(caja_cola, &QCheckBox::toggled, this, [this](bool si) {
+        p_.guarda({"xsistema", "colaimpre"}, si ? 2.0 : 1.0);
+    });
     return hoja;
 }
 

@@ -36,7 +36,8 @@ para_fiscaljj::para_fiscaljj(Tablas& tablas, QWidget* padre)
     auto* hoja = new QWidget(pestanas);
     auto* fila = new QHBoxLayout(hoja);
     recibidos_ = rejilla(QStringLiteral("DATOS RECIBIDOS EN EL MONITOR FISCAL"), "recibidos", hoja);
-    enviados_ = rejilla(QStringLiteral("COMANDOS ENVIADOS A LA IMPRESORA FISCAL"), "enviados", hoja);
+    enviados_ =
+        rejilla(QStringLiteral("COMANDOS ENVIADOS A LA IMPRESORA FISCAL"), "enviados", hoja);
     fila->addWidget(recibidos_);
     fila->addWidget(enviados_);
     pestanas->addTab(hoja, QStringLiteral("Ultima Impresión"));

@@ -90,8 +90,8 @@ tramas_fiscales::tramas_fiscales(Entorno& en, QWidget* padre)
     ct->addWidget(trama_);
     ct->addWidget(pista);
     medio->addWidget(caja_trama, 1);
-    auto* zeta = boton_imagen("Z", QStringLiteral("Zeta"), QStringLiteral("Obtener Archivo Reporte Z"),
-                              "zeta", this);
+    auto* zeta = boton_imagen("Z", QStringLiteral("Zeta"),
+                              QStringLiteral("Obtener Archivo Reporte Z"), "zeta", this);
     medio->addWidget(zeta);
     capas->addLayout(medio);
 
@@ -169,18 +169,19 @@ QWidget* tramas_fiscales::rejillas() {
     fila->setContentsMargins(0, 0, 0, 0);
     interior_ = new QTabWidget(zona);
     interior_->setObjectName("interior");
-    cadena_ = rejilla({QStringLiteral("Campo"), QStringLiteral("Inicio"), QStringLiteral("Longitud"),
-                       QStringLiteral("Resultados")},
+    cadena_ = rejilla({QStringLiteral("Campo"), QStringLiteral("Inicio"),
+                       QStringLiteral("Longitud"), QStringLiteral("Resultados")},
                       "cadena", interior_);
-    separador_ = rejilla({QStringLiteral("Campo"), QStringLiteral("Posición"),
-                          QStringLiteral("Resultados")},
-                         "separador", interior_);
+    separador_ =
+        rejilla({QStringLiteral("Campo"), QStringLiteral("Posición"), QStringLiteral("Resultados")},
+                "separador", interior_);
     interior_->addTab(cadena_, QStringLiteral("Valores de la Cadena"));
     interior_->addTab(separador_, QStringLiteral("Valores con separador"));
     fila->addWidget(interior_, 1);
 
     auto* lado = new QVBoxLayout;
-    panel_longitud_ = new QGroupBox(QStringLiteral("Cambiar la longitud de los campos numéricos"), zona);
+    panel_longitud_ =
+        new QGroupBox(QStringLiteral("Cambiar la longitud de los campos numéricos"), zona);
     panel_longitud_->setObjectName("panel_longitud");
     auto* pl = new QHBoxLayout(panel_longitud_);
     longitud_numeros_ = new QSpinBox(panel_longitud_);

@@ -14,7 +14,8 @@ calendario2::calendario2(dbf::Fecha inicial, QWidget* padre)
     calendario_->setGridVisible(true);
     calendario_->setFirstDayOfWeek(Qt::Monday);
     calendario_->setLocale(QLocale(QLocale::Spanish, QLocale::Venezuela));
-    if (!inicial.vacia()) calendario_->setSelectedDate(QDate(inicial.anio, inicial.mes, inicial.dia));
+    if (!inicial.vacia())
+        calendario_->setSelectedDate(QDate(inicial.anio, inicial.mes, inicial.dia));
     capas->addWidget(calendario_);
     connect(calendario_, &QCalendarWidget::clicked, this, [this](QDate d) {
         elegida_ = {d.year(), d.month(), d.day()};

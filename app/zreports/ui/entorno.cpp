@@ -5,27 +5,15 @@
 #include <QMessageBox>
 #include <cstdio>
 
+#include "monitor/ui/menu.h"
 #include "printing/familia.h"
-#include "printing/imprimir_ticket.h"
 #include "uikit/ui/qtexto.h"
 
 namespace tarvesk::ui {
 
-namespace {
-
-// The printing engine's trace when no window shows it: its log to the error output.
-struct PantallaTraza : Pantalla {
-    void titulo(const std::string&) override {}
-    void estado(const std::string&) override {}
-    void contador(const std::string&) override {}
-    void ayuda(const std::string&) override {}
-    void tira(const Tira&) override {}
-    void anota(const std::string& texto) override {
-        std::fprintf(stderr, "tarvesk: %s\n", utf8_de_1252(texto).c_str());
-    }
-};
-
-}  // namespace
+void PantallaTraza::anota(const std::string& texto) {
+    std::fprintf(stderr, "tarvesk: %s\n", utf8_de_1252(texto).c_str());
+}
 
 void Entorno::imprimir() {
     if (imprime) {
@@ -85,5 +73,39 @@ EntornoPropio::EntornoPropio(Kit& kit)
     : tablas(std::make_unique<Tablas>(kit.estado, kit.avisos, kit.reloj)),
       sesion(vincula(kit.estado, kit.avisos)),
       entorno{kit, *tablas, sesion.get(), {}} {}
+
+}  // namespace tarvesk::ui
+
+namespace tarvesk::ui {
+
+// Weak, so a program without the main window's library still links.
+MenuPrincipal* menu_principal() __attribute__((weak));
+
+void con_entorno(Kit& kit, const std::function<void(Entorno&)>& abre) {
+    if (menu_principal && menu_principal()) {
+        MenuPrincipal& m = *menu_principal();
+        Entorno en{m.kit, m.tablas, m.sesion, m.imprime};
+        abre(en);
+        return;
+    }
+    EntornoPropio propio(kit);
+    abre(propio.entorno);
+}
+
+QVBoxLayout* capas_de(QWidget* cuerpo) {
+    auto* capas = new QVBoxLayout(cuerpo);
+    capas->setContentsMargins(18, 14, 18, 16);
+    capas->setSpacing(12);
+    return capas;
+}
+
+QSpinBox* spinner_z(const char* nombre, QWidget* padre) {
+    auto* s = new QSpinBox(padre);
+    s->setObjectName(nombre);
+    s->setRange(1, 4000);
+    s->setValue(1);
+    s->setMinimumWidth(90);
+    return s;
+}
 
 }  // namespace tarvesk::ui

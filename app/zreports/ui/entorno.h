@@ -2,17 +2,31 @@
 // What the report and settings forms need beyond the kit: the run's tables,
 // the bound printer session and the way to run the printing form over the
 // lines left in `fiscal`.
+#include <QSpinBox>
+#include <QVBoxLayout>
 #include <functional>
 #include <memory>
 #include <string>
 
 #include "comun/avisos.h"
 #include "data/tablas.h"
+#include "printing/imprimir_ticket.h"
 #include "printing/sesion_impresora.h"
 #include "uikit/ui/kit.h"
 #include "zreports/impresora.h"
 
 namespace tarvesk::ui {
+
+// The printing engine's screen when no window shows it: its log goes to the
+// error output, the rest nowhere.
+struct PantallaTraza : Pantalla {
+    void titulo(const std::string&) override {}
+    void estado(const std::string&) override {}
+    void contador(const std::string&) override {}
+    void ayuda(const std::string&) override {}
+    void tira(const Tira&) override {}
+    void anota(const std::string& texto) override;
+};
 
 struct Entorno {
     Kit& kit;
@@ -63,5 +77,14 @@ struct EntornoPropio {
     std::unique_ptr<SesionImpresora> sesion;
     Entorno entorno;
 };
+
+// Runs `abre` over the main window's tables, session and printing form while
+// it is open, else over tables and a binding of its own. For the menu entries.
+void con_entorno(Kit& kit, const std::function<void(Entorno&)>& abre);
+
+// The form's controls one under another, within the usual margins.
+QVBoxLayout* capas_de(QWidget* cuerpo);
+// A spinner of Z numbers: 1 to 4000, starting at 1.
+QSpinBox* spinner_z(const char* nombre, QWidget* padre);
 
 }  // namespace tarvesk::ui

@@ -36,9 +36,10 @@ imprimez::imprimez(Entorno& en, QWidget* padre)
     texto->setAlignment(Qt::AlignCenter);
     texto->setStyleSheet("font-size: 14px; font-weight: 600;");
     auto* nota = new QLabel(
-        QStringLiteral("Puede actualizar la fecha y hora correcta del útimo Reporte Z. Despues de "
-                       "emitir el Reporte Z o Verificar la fecha y la hora del último reporte Z, el "
-                       "documento enviado se emitirá automáticamente."),
+        QStringLiteral(
+            "Puede actualizar la fecha y hora correcta del útimo Reporte Z. Despues de "
+            "emitir el Reporte Z o Verificar la fecha y la hora del último reporte Z, el "
+            "documento enviado se emitirá automáticamente."),
         cuerpo());
     nota->setObjectName("nota");
     nota->setWordWrap(true);
@@ -82,7 +83,10 @@ void imprimez::guarda_fecha() {
     if (!x || !x->primero()) return;
     QDateTime q = fecha_->dateTime();
     dbf::FechaHora f{{q.date().year(), q.date().month(), q.date().day()},
-                     q.time().hour(), q.time().minute(), q.time().second(), 0};
+                     q.time().hour(),
+                     q.time().minute(),
+                     q.time().second(),
+                     0};
     if (!x->reemplaza("fecha", f))
         en_.kit.avisos.aviso(en_.kit.estado.c_aviso, "No se pudo guardar la fecha: " + x->error(),
                              Icono::alto);

@@ -24,9 +24,7 @@ obtener_z::obtener_z(Entorno& en, QWidget* padre)
     setObjectName("obtener_z");
     avisos_.al_estado = [this](const std::string& t) { estado(t); };
 
-    auto* capas = new QVBoxLayout(cuerpo());
-    capas->setContentsMargins(18, 14, 18, 16);
-    capas->setSpacing(12);
+    auto* capas = capas_de(cuerpo());
 
     auto* caja_estado = new QGroupBox(QStringLiteral("ESTADO DEL PROCESO"), cuerpo());
     auto* ce = new QVBoxLayout(caja_estado);
@@ -53,15 +51,8 @@ obtener_z::obtener_z(Entorno& en, QWidget* padre)
 
     auto* rango_caja = new QGroupBox(QStringLiteral("Rango de Números de Reportes Z"), cuerpo());
     auto* rg = new QHBoxLayout(rango_caja);
-    desde_ = new QSpinBox(rango_caja);
-    desde_->setObjectName("desde");
-    hasta_ = new QSpinBox(rango_caja);
-    hasta_->setObjectName("hasta");
-    for (QSpinBox* s : {desde_, hasta_}) {
-        s->setRange(1, 4000);
-        s->setValue(1);
-        s->setMinimumWidth(90);
-    }
+    desde_ = spinner_z("desde", rango_caja);
+    hasta_ = spinner_z("hasta", rango_caja);
     rg->addWidget(new QLabel(QStringLiteral("Desde:"), rango_caja));
     rg->addWidget(desde_);
     rg->addSpacing(20);
@@ -82,7 +73,8 @@ obtener_z::obtener_z(Entorno& en, QWidget* padre)
     dg->addWidget(cambiar);
     capas->addWidget(dest_caja);
 
-    tras_imprimir_ = new Pulso(en.kit.reloj, 50ms, [this] { procesa(); }, this);
+    tras_imprimir_ = new Pulso(
+        en.kit.reloj, 50ms, [this] { procesa(); }, this);
 
     connect(desde_, &QSpinBox::editingFinished, this, &obtener_z::sale_desde);
     connect(hasta_, &QSpinBox::editingFinished, this, &obtener_z::sale_hasta);

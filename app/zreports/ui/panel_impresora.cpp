@@ -6,7 +6,8 @@
 
 namespace tarvesk::ui {
 
-PanelImpresoraQt::PanelImpresoraQt(const QString& titulo, QWidget* padre) : QGroupBox(titulo, padre) {
+PanelImpresoraQt::PanelImpresoraQt(const QString& titulo, QWidget* padre)
+    : QGroupBox(titulo, padre) {
     setObjectName("panel_impresora");
     auto* f = new QFormLayout(this);
     f->setLabelAlignment(Qt::AlignRight);
@@ -19,7 +20,8 @@ PanelImpresoraQt::PanelImpresoraQt(const QString& titulo, QWidget* padre) : QGro
         agrega(QStringLiteral("Última Zeta"), "ultima_zeta", QStringLiteral("No Disponible"));
 }
 
-QLabel* PanelImpresoraQt::agrega(const QString& etiqueta, const char* nombre, const QString& valor) {
+QLabel* PanelImpresoraQt::agrega(const QString& etiqueta, const char* nombre,
+                                 const QString& valor) {
     auto* v = new QLabel(valor, this);
     v->setObjectName(nombre);
     v->setStyleSheet("font-weight: 600; color: #1d5fc2;");

@@ -11,11 +11,10 @@
 
 namespace tarvesk::ui {
 
-reportes::reportes(Entorno& en, QWidget* padre) : Dialogo(QStringLiteral("Reportes"), padre), en_(en) {
+reportes::reportes(Entorno& en, QWidget* padre)
+    : Dialogo(QStringLiteral("Reportes"), padre), en_(en) {
     setObjectName("reportes");
-    auto* capas = new QVBoxLayout(cuerpo());
-    capas->setContentsMargins(18, 14, 18, 16);
-    capas->setSpacing(12);
+    auto* capas = capas_de(cuerpo());
 
     panel_ = new PanelImpresoraQt(QStringLiteral("Estado de la Impresora"), cuerpo());
     fecha_z_ = panel_->agrega(QStringLiteral("Fecha última Z"), "fecha_z",

@@ -20,9 +20,7 @@ zeta_anterior::zeta_anterior(Entorno& en, QWidget* padre)
         estado_->setText(qs(t));
         estado_->repaint();
     };
-    auto* capas = new QVBoxLayout(cuerpo());
-    capas->setContentsMargins(18, 14, 18, 16);
-    capas->setSpacing(12);
+    auto* capas = capas_de(cuerpo());
 
     auto* tipo = new QGroupBox(QStringLiteral("Tipo de Reporte"), cuerpo());
     auto* tl = new QHBoxLayout(tipo);
@@ -42,15 +40,8 @@ zeta_anterior::zeta_anterior(Entorno& en, QWidget* padre)
     por_numero_ = new QCheckBox(QStringLiteral("Por Número"), rango);
     por_numero_->setObjectName("por_numero");
     por_numero_->setChecked(true);
-    desde_ = new QSpinBox(rango);
-    desde_->setObjectName("desde");
-    hasta_ = new QSpinBox(rango);
-    hasta_->setObjectName("hasta");
-    for (QSpinBox* s : {desde_, hasta_}) {
-        s->setRange(1, 4000);
-        s->setValue(1);
-        s->setMinimumWidth(90);
-    }
+    desde_ = spinner_z("desde", rango);
+    hasta_ = spinner_z("hasta", rango);
     g->addWidget(por_numero_, 0, 0);
     g->addWidget(new QLabel(QStringLiteral("Desde:"), rango), 0, 1, Qt::AlignRight);
     g->addWidget(desde_, 0, 2);
@@ -115,8 +106,8 @@ void zeta_anterior::habilita() {
     bool numero = por_numero_->isChecked();
     desde_->setEnabled(numero);
     hasta_->setEnabled(numero);
-    for (QWidget* w : std::initializer_list<QWidget*>{fecha_desde_, fecha_hasta_, busca_desde_,
-                                                      busca_hasta_})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{fecha_desde_, fecha_hasta_, busca_desde_, busca_hasta_})
         w->setEnabled(!numero);
 }
 
@@ -130,12 +121,12 @@ void zeta_anterior::busca(QLineEdit* caja) {
 
 void zeta_anterior::imprime() {
     TipoReporte tipo = detallado_->isChecked() ? TipoReporte::detallado : TipoReporte::resumen;
-    PedidoReimpresion p = por_numero_->isChecked()
-                              ? por_numero(desde_->value(), hasta_->value(), tipo)
-                              : por_fecha(fecha_de(fecha_desde_->text()),
-                                          fecha_de(fecha_hasta_->text()), tipo);
-    if (pide_reimpresion(p, familia_de(en_.kit.estado.c_modelo), en_.tablas, avisos_,
-                         en_.kit.reloj, en_.kit.estado.c_aviso))
+    PedidoReimpresion p =
+        por_numero_->isChecked()
+            ? por_numero(desde_->value(), hasta_->value(), tipo)
+            : por_fecha(fecha_de(fecha_desde_->text()), fecha_de(fecha_hasta_->text()), tipo);
+    if (pide_reimpresion(p, familia_de(en_.kit.estado.c_modelo), en_.tablas, avisos_, en_.kit.reloj,
+                         en_.kit.estado.c_aviso))
         en_.imprimir();
 }
 
