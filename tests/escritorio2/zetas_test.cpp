@@ -231,6 +231,18 @@ TEST_F(ZetaAnterior, UnMesEnDetalleTrasAceptarElPapel) {
     EXPECT_EQ(hijo<QLabel>(&f, "estado")->text(), "Emitiendo Reporte(s) Z...");
 }
 
+TEST_F(ZetaAnterior, CerrarLaVentanaCierraElPuerto) {
+    con_pnp();
+    auto antes = impresora->llamadas().size();
+    {
+        zeta_anterior f(en);
+        QTest::keyClick(&f, Qt::Key_Escape);
+    }
+    auto llamadas = impresora->llamadas();
+    ASSERT_GT(llamadas.size(), antes);
+    EXPECT_EQ(llamadas.back().rfind("PFcierrapuerto", 0), 0u) << llamadas.back();
+}
+
 class Reportes : public Formulario {};
 
 TEST_F(Reportes, PanelDeUnaInstalacionNueva) {
