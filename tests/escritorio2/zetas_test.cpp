@@ -345,5 +345,23 @@ TEST_F(Imprimez, VerificarGuardaLaFechaEscrita) {
     EXPECT_FALSE(abre_imprimez(en));
 }
 
+TEST_F(Imprimez, ElDocumentoEsperaHastaQueLaZSeImprima) {
+    con_pnp();
+    ASSERT_TRUE(t.abrir("fiscal"));
+    ASSERT_TRUE(t.actual().agrega({{"linea", "<FACTURA>"}}));
+    t.cierra_todas();
+    QString abierta;
+    dentro([&](QWidget* w) {
+        abierta = w->windowTitle();
+        EXPECT_TRUE(fiscal().empty());  // the waiting document was not imported
+        QTest::keyClick(w, Qt::Key_Escape);
+    });
+    EXPECT_FALSE(zeta_al_dia(en, nullptr));  // left without printing the Z
+    EXPECT_EQ(abierta, "Reporte Z requerido");
+    dentro([&](QWidget* w) { hijo<QPushButton>(w, "imprimir_z")->click(); });
+    EXPECT_TRUE(zeta_al_dia(en, nullptr));
+    EXPECT_TRUE(zeta_al_dia(en, nullptr));  // and no prompt any more
+}
+
 }  // namespace
 }  // namespace tarvesk::ui

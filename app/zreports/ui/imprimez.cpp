@@ -103,6 +103,13 @@ void imprimez::done(int r) {
     Dialogo::done(r);
 }
 
+bool zeta_al_dia(Entorno& en, QWidget* principal) {
+    if (!zeta_requerida(en.kit.estado, en.tablas, en.kit.reloj)) return true;
+    pon_en_fiscal(en.tablas, {});
+    if (principal) principal->showMaximized();
+    return abre_imprimez(en);
+}
+
 bool abre_imprimez(Entorno& en) {
     {
         imprimez f(en, en.kit.padre);

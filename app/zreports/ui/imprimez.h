@@ -29,4 +29,10 @@ class imprimez : public Dialogo {
 // waiting document may be printed.
 bool abre_imprimez(Entorno& en);
 
+// What the poll tick does with a complete document before importing it: while
+// a Z is due, `fiscal` is emptied, the main window maximised and the prompt
+// shown, the document staying in the watched folder. True when the document
+// may be printed now (no Z due, or none due any longer after the prompt).
+bool zeta_al_dia(Entorno& en, QWidget* principal);
+
 }  // namespace tarvesk::ui
