@@ -22,11 +22,9 @@ std::string texto_error_global(const ErrorGlobal& err, const DatosSoporte& s) {
     return "COMUNIQUESE CON SOPORTE AL " + s.telefono + " Y\r" +
            "TOME NOTA DE LA SIGUIENTE INFORMACION\r" +
            "Nro. de Error: " + std::to_string(err.numero) + "\r" +
-           "Mensage del Error: " + err.mensaje + "\r" +
-           "Linea con el error: " + err.linea + "\r" +
+           "Mensage del Error: " + err.mensaje + "\r" + "Linea con el error: " + err.linea + "\r" +
            "Nro de Linea del error: " + std::to_string(err.numero_linea) + "\r" +
-           "Error ubicado en: " + err.procedimiento + "\r" +
-           "Area en uso: " + err.area + "\r" +
+           "Error ubicado en: " + err.procedimiento + "\r" + "Area en uso: " + err.area + "\r" +
            "Puede tomar un Capture y enviarlo al WS " + s.mensajeria;
 }
 

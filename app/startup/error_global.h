@@ -9,8 +9,8 @@ namespace tarvesk {
 
 struct ErrorGlobal {
     int numero = 0;
-    std::string mensaje;        // the error's own text
-    std::string linea;          // what was running when it happened
+    std::string mensaje;  // the error's own text
+    std::string linea;    // what was running when it happened
     int numero_linea = 0;
     std::string procedimiento;  // the window or routine
     std::string area;           // alias of the current table; "" when none
@@ -24,7 +24,9 @@ struct DatosSoporte {
     std::string web = "https://soporte.example.com";
     std::string credito = "Sistemas del Valle, C.A. - Monitor Fiscal";
     std::string contacto1 = "Soporte: (0212) 555-0140, Lunes a Viernes de 8:00 am a 5:00 pm";
-    std::string contacto2 = "Escr\xED" "banos a soporte@example.com";
+    std::string contacto2 =
+        "Escr\xED"
+        "banos a soporte@example.com";
 };
 
 DatosSoporte lee_datos_soporte(const Estado& e);

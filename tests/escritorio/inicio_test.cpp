@@ -68,7 +68,9 @@ struct Principal : Instalacion {
 TEST(Inicio, EstacionYResumenWiFiConDireccionSinPuertoTcp) {
     Principal p;
     p.ajusta("ximpresora", {{"modelo", "3"}, {"ip", "192.168.1.50"}, {"puerto", "COM1"}});
-    p.ajusta("zestacion", {{"tipo", true}, {"numero", 7LL}, {"nombre", "CAJA 2"},
+    p.ajusta("zestacion", {{"tipo", true},
+                           {"numero", 7LL},
+                           {"nombre", "CAJA 2"},
                            {"carpeta", p.c.ruta().string() + "/"}});
     auto w = p.abre(nullptr, nullptr);
     EXPECT_EQ(texto(w.get(), "estacion"), "{ Estacion: CAJA 2 (007) }");
@@ -88,8 +90,8 @@ TEST(Inicio, EstacionYResumenWiFiConDireccionSinPuertoTcp) {
     EXPECT_EQ(texto(w.get(), "estadoespera"), "Esperando Archivo Fiscal...");
     avanza(p.b.reloj, 3000ms);
     EXPECT_EQ(texto(w.get(), "estadoespera"), "Cualquier duda, por favor contactenos...");
-    EXPECT_EQ(w->windowTitle(), QString::fromStdString(p.b.estado.mi_programa +
-                                                       p.b.estado.mi_version));
+    EXPECT_EQ(w->windowTitle(),
+              QString::fromStdString(p.b.estado.mi_programa + p.b.estado.mi_version));
     EXPECT_GE(w->minimumWidth(), 980);
     EXPECT_GE(w->minimumHeight(), 660);
 }
@@ -162,7 +164,9 @@ TEST(Inicio, ImprimeUnDocumentoEnElSimuladorConLaTiraYBorraElArchivo) {
     a.carpeta = p.c / "sim";
     dornix::Simulador sim(a);
     dornix::SimTcp tcp(sim);
-    p.ajusta("ximpresora", {{"modelo", "3"}, {"tipo", "2"}, {"ip", "127.0.0.1"},
+    p.ajusta("ximpresora", {{"modelo", "3"},
+                            {"tipo", "2"},
+                            {"ip", "127.0.0.1"},
                             {"puerta", std::to_string(tcp.puerto())}});
     p.carga();
     auto sesion = vincula(p.b.estado, p.b.avisos, TARVESK_BIN);

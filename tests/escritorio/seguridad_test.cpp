@@ -58,7 +58,7 @@ TEST(Seguridad, ElTiempoSeAcabaALos50Segundos) {
         avanza(in.b.reloj, 49900ms);
         EXPECT_TRUE(w->isVisible());
         EXPECT_EQ(hijo<QProgressBar>(w, "tiempo")->value(), 2);  // 0.2 % of the bar left
-        teclea_y_confirma(w, "");  // typing does not restart it
+        teclea_y_confirma(w, "");                                // typing does not restart it
         avanza(in.b.reloj, 100ms);
         EXPECT_FALSE(w->isVisible());
     });

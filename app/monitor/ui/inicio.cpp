@@ -100,19 +100,27 @@ inicio::inicio(Kit& kit, Tablas& tablas, const DatosSoporte& soporte, AtajoCalcu
       avisos_verifica_(this),
       avisos_monitor_(this),
       sesion_(std::move(sesion)),
-      espera_factura_(kit.reloj, 1000ms, [this] { tic_espera(); }, this),
-      verificacion_(kit.reloj, 300ms, [this] { verifica(); }, this),
-      parpadeo_(kit.reloj, 1000ms, [this] { parpadeo(); }, this),
-      rotacion_(kit.reloj, 3000ms, [this] { rotacion(); }, this),
-      reloj_pulso_(kit.reloj, 1000ms, [this] { reloj(); }, this),
-      cubierta_pulso_(kit.reloj, 30ms, [this] { paso_cubierta(); }, this),
-      fecha_pulso_(kit.reloj, 200ms, [this] { paso_fecha(); }, this),
-      pie_pulso_(kit.reloj, 5000ms,
-                 [this] {
-                     pie_pulso_.para();
-                     abre_contacto(kit_);
-                 },
-                 this) {
+      espera_factura_(
+          kit.reloj, 1000ms, [this] { tic_espera(); }, this),
+      verificacion_(
+          kit.reloj, 300ms, [this] { verifica(); }, this),
+      parpadeo_(
+          kit.reloj, 1000ms, [this] { parpadeo(); }, this),
+      rotacion_(
+          kit.reloj, 3000ms, [this] { rotacion(); }, this),
+      reloj_pulso_(
+          kit.reloj, 1000ms, [this] { reloj(); }, this),
+      cubierta_pulso_(
+          kit.reloj, 30ms, [this] { paso_cubierta(); }, this),
+      fecha_pulso_(
+          kit.reloj, 200ms, [this] { paso_fecha(); }, this),
+      pie_pulso_(
+          kit.reloj, 5000ms,
+          [this] {
+              pie_pulso_.para();
+              abre_contacto(kit_);
+          },
+          this) {
     setObjectName("inicio");
     Estado& e = kit_.estado;
     // Creation.
@@ -124,17 +132,15 @@ inicio::inicio(Kit& kit, Tablas& tablas, const DatosSoporte& soporte, AtajoCalcu
     setMinimumSize(ancho_min, alto_min);
     setStyleSheet(estilo_kit());
     avisos_verifica_.al_estado = [this](const std::string& t) { estado_impresora(t); };
-    avisos_monitor_.al_estado = [this](const std::string& t) {
-        estadoconecta_->setText(qs(t));
-    };
+    avisos_monitor_.al_estado = [this](const std::string& t) { estadoconecta_->setText(qs(t)); };
     construye();
     tam_fecha_ = panel_fecha_->sizeHint();
     if (!sesion_) sesion_ = vincula(e, kit_.avisos);
     auto pantalla = std::make_unique<PantallaVentana>(kit_, this);
     pantalla_ = std::move(pantalla);
     if (sesion_) {
-        monitor_ = std::make_unique<Monitor>(e, t_, *sesion_, kit_.reloj, avisos_monitor_,
-                                             *pantalla_);
+        monitor_ =
+            std::make_unique<Monitor>(e, t_, *sesion_, kit_.reloj, avisos_monitor_, *pantalla_);
         monitor_->recupera();
     }
     menu_ = std::make_unique<MenuPrincipal>(
@@ -231,7 +237,8 @@ QWidget* inicio::barra_titulo() {
         botones_barra_ << t;
         return t;
     };
-    connect(boton("vendedor", QStringLiteral("\u2302 Web"), QStringLiteral("Visite nuestra p\u00e1gina")),
+    connect(boton("vendedor", QStringLiteral("\u2302 Web"),
+                  QStringLiteral("Visite nuestra p\u00e1gina")),
             &QToolButton::clicked, this, &inicio::vendedor);
     connect(boton("minimiza", QStringLiteral("\u2013"), QStringLiteral("Minimizar")),
             &QToolButton::clicked, this, &QWidget::showMinimized);
@@ -304,7 +311,8 @@ QWidget* inicio::panel_central() {
     v->addWidget(estacion_);
     auto* m1 = boton_menu(QStringLiteral("&1. Reportes Fiscales"), "menu1");
     auto* m2 = boton_menu(QStringLiteral("&2. Obtener Datos Z de la Impresora Fiscal"), "menu2");
-    auto* m3 = boton_menu(QStringLiteral("&3. Verificar la conexi\u00f3n de la impresora"), "menu3");
+    auto* m3 =
+        boton_menu(QStringLiteral("&3. Verificar la conexi\u00f3n de la impresora"), "menu3");
     auto* m4 = boton_menu(QStringLiteral("&4. Opciones y par\u00e1metros del Sistema"), "menu4");
     for (auto* b : {m1, m2, m3, m4}) v->addWidget(b);
     connect(m1, &QPushButton::clicked, this, [this] { abre_reportes(kit_); });
@@ -540,7 +548,8 @@ void inicio::parpadeo() {
     if (kit_.estado.swfiscal) return;
     int s = segundo_del_dia(kit_.reloj.ahora());
     static const char* colores[] = {"cyan", "orange", "#2e9d4f"};
-    estado_impresora_->setStyleSheet(QStringLiteral("font-size: 15px; color: %1;").arg(colores[s % 3]));
+    estado_impresora_->setStyleSheet(
+        QStringLiteral("font-size: 15px; color: %1;").arg(colores[s % 3]));
     estado_impresora_->setVisible(s % 7 != 0);
 }
 
@@ -619,8 +628,7 @@ void inicio::salir() {
 
 void inicio::vendedor() {
     if (!QDesktopServices::openUrl(QUrl(qs(soporte_.web)))) {
-        kit_.avisos.aviso(kit_.estado.c_aviso1, "ERROR No.: " + std::to_string(errno),
-                          Icono::alto);
+        kit_.avisos.aviso(kit_.estado.c_aviso1, "ERROR No.: " + std::to_string(errno), Icono::alto);
         return;
     }
     showMinimized();

@@ -28,9 +28,8 @@ int dia_semana(const dbf::Fecha& f) {  // 0 = Sunday
 }  // namespace
 
 std::string etiqueta_estacion(const Estado& e) {
-    std::string s = e.c_estacion
-                        ? "Estacion: " + e.c_nomesta + " (" + ceros(e.c_numesta, 3) + ")"
-                        : std::string("Equipo Principal");
+    std::string s = e.c_estacion ? "Estacion: " + e.c_nomesta + " (" + ceros(e.c_numesta, 3) + ")"
+                                 : std::string("Equipo Principal");
     return "{ " + s + " }";
 }
 
@@ -46,18 +45,24 @@ std::string am_pm(Reloj::Instante t) {
 
 std::string fecha_larga(const Estado& e, Reloj::Instante t) {
     auto h = dbf::fecha_hora_local(t);
-    return minusculas(e.vsemana[dia_semana(h.fecha)] + ", " + std::to_string(h.fecha.dia) +
-                      " de " + e.vmeses[h.fecha.mes - 1] + " de " + std::to_string(h.fecha.anio));
+    return minusculas(e.vsemana[dia_semana(h.fecha)] + ", " + std::to_string(h.fecha.dia) + " de " +
+                      e.vmeses[h.fecha.mes - 1] + " de " + std::to_string(h.fecha.anio));
 }
 
 std::string linea_rotacion(int n, const DatosSoporte& s) {
     switch (n) {
-        case 1: return "Esperando Archivo Fiscal...";
-        case 2: return "Cualquier duda, por favor contactenos...";
-        case 3: return "Mantenga sus sistemas actualizados, visite " + s.web;
-        case 4: return "Soporte por mensajer\xEDa: " + s.mensajeria;
-        case 5: return s.contacto2;
-        default: return "Duvuviv Idurar, Soluci\xF3n para todas las impresoras fiscales";
+        case 1:
+            return "Esperando Archivo Fiscal...";
+        case 2:
+            return "Cualquier duda, por favor contactenos...";
+        case 3:
+            return "Mantenga sus sistemas actualizados, visite " + s.web;
+        case 4:
+            return "Soporte por mensajer\xEDa: " + s.mensajeria;
+        case 5:
+            return s.contacto2;
+        default:
+            return "Duvuviv Idurar, Soluci\xF3n para todas las impresoras fiscales";
     }
 }
 

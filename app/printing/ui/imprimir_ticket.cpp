@@ -41,7 +41,12 @@ QFrame* rollo(QWidget* padre, std::array<QLabel*, lineas_tira>& lineas) {
 imprimir_ticket::imprimir_ticket(Kit& kit, QWidget* padre)
     : Dialogo(QStringLiteral("Imprimiendo documento fiscal"), padre),
       kit_(kit),
-      arranque_(kit.reloj, 500ms, [this] { if (al_arrancar_) al_arrancar_(); }, this) {
+      arranque_(
+          kit.reloj, 500ms,
+          [this] {
+              if (al_arrancar_) al_arrancar_();
+          },
+          this) {
     setObjectName("imprimir_ticket");
     auto* g = new QGridLayout(cuerpo());
     g->setContentsMargins(16, 12, 16, 12);

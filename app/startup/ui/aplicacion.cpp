@@ -32,8 +32,7 @@ std::string ubicacion(QObject* o) {
 
 AplicacionTarvesk::AplicacionTarvesk(int& argc, char** argv) : QApplication(argc, argv) {}
 
-void AplicacionTarvesk::pon_kit(Kit* kit, DatosSoporte soporte,
-                                std::function<std::string()> area) {
+void AplicacionTarvesk::pon_kit(Kit* kit, DatosSoporte soporte, std::function<std::string()> area) {
     kit_ = kit;
     soporte_ = std::move(soporte);
     area_ = std::move(area);

@@ -36,12 +36,14 @@ QPixmap franja(int n, QSize tam, const QString& programa) {
     g.drawRoundedRect(cuerpo, 14, 14);
     g.setBrush(QColor(0x1f, 0x29, 0x33));
     g.drawRect(QRectF(cuerpo.left() + 20, cuerpo.top() + 18, cuerpo.width() - 40, 10));
-    QRectF papel(cuerpo.left() + 34, alto_total * 0.08, cuerpo.width() - 68, cuerpo.top() - alto_total * 0.08 + 24);
+    QRectF papel(cuerpo.left() + 34, alto_total * 0.08, cuerpo.width() - 68,
+                 cuerpo.top() - alto_total * 0.08 + 24);
     g.setBrush(QColor(0xff, 0xfd, 0xf4));
     g.drawRect(papel);
     g.setPen(QPen(QColor(0x9a, 0xa8, 0xb8), 3));
     for (double y = papel.top() + 16; y < papel.bottom() - 12; y += 14)
-        g.drawLine(QPointF(papel.left() + 10, y), QPointF(papel.right() - 10 - (int(y) % 3) * 12, y));
+        g.drawLine(QPointF(papel.left() + 10, y),
+                   QPointF(papel.right() - 10 - (int(y) % 3) * 12, y));
     g.setPen(QColor(0x2e, 0x9d, 0x4f));
     g.setBrush(QColor(0x2e, 0x9d, 0x4f));
     g.drawEllipse(QPointF(cuerpo.right() - 26, cuerpo.bottom() - 24), 7, 7);

@@ -1,5 +1,6 @@
 #include "entradas.h"
 
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -21,10 +22,21 @@ void pantalla_completa(QDialog* d) {
     if (auto* s = QGuiApplication::primaryScreen()) d->setGeometry(s->geometry());
 }
 
+// Like exec(), but a window that closed itself while it was being shown (its
+// animation may end during the first paint) does not leave a loop waiting.
+void modal(QDialog* d) {
+    QEventLoop bucle;
+    QObject::connect(d, &QDialog::finished, &bucle, &QEventLoop::quit);
+    d->show();
+    if (d->isVisible()) bucle.exec(QEventLoop::DialogExec);
+}
+
 }  // namespace
 
 entra0::entra0(Kit& kit, QWidget* padre)
-    : QDialog(padre), pulso_(kit.reloj, 50ms, [this] { paso(); }, this) {
+    : QDialog(padre),
+      pulso_(
+          kit.reloj, 50ms, [this] { paso(); }, this) {
     setObjectName("entra0");
     setWindowTitle(qs(kit.estado.mi_programa));
     setWindowFlags(Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
@@ -34,14 +46,13 @@ entra0::entra0(Kit& kit, QWidget* padre)
     for (int n = 1; n <= 10; ++n) {
         auto* l = new QLabel(this);
         l->setObjectName(QStringLiteral("franja%1").arg(n));
-        l->setPixmap(dibujo_inicio::franja(n, QSize(ancho_splash, alto_franja),
-                                           qs(kit.estado.mi_programa)));
+        l->setPixmap(
+            dibujo_inicio::franja(n, QSize(ancho_splash, alto_franja), qs(kit.estado.mi_programa)));
         // Odd strips wait 400 px to the left of their place, even ones to the right.
         l->setGeometry(n % 2 ? -400 : 400, (n - 1) * alto_franja, ancho_splash, alto_franja);
         franjas_[n - 1] = l;
     }
-    if (auto* s = QGuiApplication::primaryScreen())
-        move(s->geometry().center() - rect().center());
+    if (auto* s = QGuiApplication::primaryScreen()) move(s->geometry().center() - rect().center());
     kit.estado.la_etapa = 1;
 }
 
@@ -65,22 +76,24 @@ void entra0::paso() {
 
 void entra0::corre() {
     pulso_.arranca();
-    exec();
+    modal(this);
 }
 
 entra1::entra1(Kit& kit, std::function<void(int)> etapa, QWidget* padre)
     : QDialog(padre),
       kit_(kit),
       etapa_(std::move(etapa)),
-      fundido_(kit.reloj, 30ms, [this] { funde(); }, this),
-      etapas_(kit.reloj, 500ms, [this] { tic(); }, this) {
+      fundido_(
+          kit.reloj, 30ms, [this] { funde(); }, this),
+      etapas_(
+          kit.reloj, 500ms, [this] { tic(); }, this) {
     setObjectName("entra1");
     setWindowTitle(qs(kit.estado.mi_programa));
     pantalla_completa(this);
     fondo_ = new QLabel(this);
     fondo_->setScaledContents(true);
-    texto_ = new QLabel(qs("Bienvenido a\r" + kit.estado.mi_programa + "\r" + kit.estado.mi_version),
-                        this);
+    texto_ = new QLabel(
+        qs("Bienvenido a\r" + kit.estado.mi_programa + "\r" + kit.estado.mi_version), this);
     texto_->setObjectName("bienvenida");
     texto_->setAlignment(Qt::AlignCenter);
     QFont f = texto_->font();
@@ -122,16 +135,19 @@ void entra1::tic() {
 
 int entra1::corre() {
     fundido_.arranca();
-    exec();
+    modal(this);
     return kit_.estado.la_etapa;
 }
 
 entra2::entra2(Kit& kit, const std::string& fabricante, QWidget* padre)
     : QDialog(padre),
       kit_(kit),
-      movimiento_(kit.reloj, 20ms, [this] { mueve(); }, this),
-      progreso_(kit.reloj, 8ms, [this] { crece(); }, this),
-      fundido_(kit.reloj, 30ms, [this] { desvanece(); }, this) {
+      movimiento_(
+          kit.reloj, 20ms, [this] { mueve(); }, this),
+      progreso_(
+          kit.reloj, 8ms, [this] { crece(); }, this),
+      fundido_(
+          kit.reloj, 30ms, [this] { desvanece(); }, this) {
     setObjectName("entra2");
     setWindowTitle(qs(kit.estado.mi_programa));
     pantalla_completa(this);
@@ -144,8 +160,12 @@ entra2::entra2(Kit& kit, const std::string& fabricante, QWidget* padre)
     titulo_ = new QLabel(qs(kit.estado.miproyecto), this);
     titulo_->setObjectName("proyecto");
     titulo_->setAlignment(Qt::AlignCenter);
-    titulo_->setStyleSheet("color: white; font-size: 34px; font-weight: bold; background: transparent;");
-    pie_ = new QLabel(qs("Versi\xF3n: " + kit.estado.mi_version + "\rDise\xF1" "ado por:\r" + fabricante),
+    titulo_->setStyleSheet(
+        "color: white; font-size: 34px; font-weight: bold; background: transparent;");
+    pie_ = new QLabel(qs("Versi\xF3n: " + kit.estado.mi_version +
+                         "\rDise\xF1"
+                         "ado por:\r" +
+                         fabricante),
                       this);
     pie_->setObjectName("pie");
     pie_->setAlignment(Qt::AlignCenter);
@@ -223,7 +243,7 @@ void entra2::corre() {
     kit_.estado.la_etapa = 0;
     if (!colocado_) coloca();
     movimiento_.arranca();
-    exec();
+    modal(this);
     kit_.estado.la_etapa = 2;
 }
 

@@ -8,8 +8,8 @@
 
 namespace tarvesk::ui {
 
-Programa::Programa(Reloj& reloj, const std::filesystem::path& carpeta)
-    : kit(estado, reloj, avisos, &historial), reloj_(reloj), carpeta_(carpeta) {}
+Programa::Programa(Reloj& r, const std::filesystem::path& carpeta)
+    : reloj(r), kit(estado, r, avisos, &historial), carpeta_(carpeta) {}
 
 void Programa::carga() {
     carpetas_de(estado, carpeta_);

@@ -29,9 +29,10 @@ class Programa {
     // left the main window, 1 when the login failed or was cancelled.
     int corre();
 
+    Reloj& reloj;
     Estado estado;
     AvisosQt avisos;
-    Tablas tablas{estado, avisos, reloj_};
+    Tablas tablas{estado, avisos, reloj};
     HistorialTabla historial{tablas};
     Kit kit;
     AtajoCalculadora atajo{kit};
@@ -42,7 +43,6 @@ class Programa {
 
   private:
     void etapa(int n);
-    Reloj& reloj_;
     std::filesystem::path carpeta_;
 };
 

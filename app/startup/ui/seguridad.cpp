@@ -8,8 +8,8 @@
 #include <QTimer>
 #include <QToolButton>
 
-#include "dibujos_inicio.h"
 #include "data/dbf.h"
+#include "dibujos_inicio.h"
 #include "uikit/ui/dibujos.h"
 #include "uikit/ui/qtexto.h"
 
@@ -35,7 +35,8 @@ seguridad::seguridad(Kit& kit, Tablas& t, const AjustesAcceso& ajustes, QWidget*
     : Dialogo(qs("Seguridad - " + kit.estado.mi_programa), padre),
       kit_(kit),
       acceso_(kit.estado, t, kit.avisos, ajustes),
-      pulso_(kit.reloj, 100ms, [this] { tic(); }, this) {
+      pulso_(
+          kit.reloj, 100ms, [this] { tic(); }, this) {
     setObjectName("seguridad");
     auto* g = new QGridLayout(cuerpo());
     g->setContentsMargins(0, 0, 14, 10);
@@ -56,7 +57,8 @@ seguridad::seguridad(Kit& kit, Tablas& t, const AjustesAcceso& ajustes, QWidget*
 
     auto* panel = new QFrame(cuerpo());
     panel->setObjectName("panel");
-    panel->setStyleSheet("#panel { background: white; border: 1px solid #9aa8b8; border-radius: 6px; }");
+    panel->setStyleSheet(
+        "#panel { background: white; border: 1px solid #9aa8b8; border-radius: 6px; }");
     auto* p = new QGridLayout(panel);
     p->setContentsMargins(16, 14, 16, 14);
     p->addWidget(new QLabel(QStringLiteral("Usuario:"), panel), 0, 0);
@@ -125,14 +127,22 @@ bool seguridad::entra() {
 
 void seguridad::confirmar() {
     switch (acceso_.confirma(cp(usuarios_->currentText()), cp(clave_->text()))) {
-        case Confirmacion::valida: termina(true); return;
+        case Confirmacion::valida:
+            termina(true);
+            return;
         case Confirmacion::reinstale:
             f_mmm(kit_, "Reinstale el Sistema por favor...");
             termina(false);
             return;
-        case Confirmacion::agotada: termina(false); return;
-        case Confirmacion::invalida: clave_->clear(); [[fallthrough]];
-        case Confirmacion::en_blanco: clave_->setFocus(); return;
+        case Confirmacion::agotada:
+            termina(false);
+            return;
+        case Confirmacion::invalida:
+            clave_->clear();
+            [[fallthrough]];
+        case Confirmacion::en_blanco:
+            clave_->setFocus();
+            return;
     }
 }
 
@@ -143,11 +153,11 @@ void seguridad::tic() {
 }
 
 void seguridad::ayuda() {
-    f_mmm(kit_,
-          "<TITULO Informaci\xF3n><MENSAJE Para el primer ingreso use el usuario " +
-              std::string(usuario_inicial) +
-              " con la contrase\xF1" "a inicial que se defini\xF3 al instalar el sistema. "
-              "Puede modificar y agregar usuarios en el men\xFA de Opciones.>");
+    f_mmm(kit_, "<TITULO Informaci\xF3n><MENSAJE Para el primer ingreso use el usuario " +
+                    std::string(usuario_inicial) +
+                    " con la contrase\xF1"
+                    "a inicial que se defini\xF3 al instalar el sistema. "
+                    "Puede modificar y agregar usuarios en el men\xFA de Opciones.>");
 }
 
 void seguridad::termina(bool exito) {

@@ -51,6 +51,7 @@ class seguridad : public Dialogo {
 class EnMayusculas : public QObject {
   public:
     using QObject::QObject;
+
   protected:
     bool eventFilter(QObject* o, QEvent* e) override;
 };

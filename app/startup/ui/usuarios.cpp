@@ -54,10 +54,22 @@ usuarios::usuarios(Kit& kit, Tablas& t, QWidget* padre)
     auto* sale = boton("salir", QStringLiteral("Salir"));
     navegacion_ = {inicio, anterior, siguiente, final, borra, sale};
     v->addLayout(barra);
-    connect(inicio, &QPushButton::clicked, this, [this] { u_.inicio(); muestra(); });
-    connect(anterior, &QPushButton::clicked, this, [this] { u_.anterior(); muestra(); });
-    connect(siguiente, &QPushButton::clicked, this, [this] { u_.siguiente(); muestra(); });
-    connect(final, &QPushButton::clicked, this, [this] { u_.final(); muestra(); });
+    connect(inicio, &QPushButton::clicked, this, [this] {
+        u_.inicio();
+        muestra();
+    });
+    connect(anterior, &QPushButton::clicked, this, [this] {
+        u_.anterior();
+        muestra();
+    });
+    connect(siguiente, &QPushButton::clicked, this, [this] {
+        u_.siguiente();
+        muestra();
+    });
+    connect(final, &QPushButton::clicked, this, [this] {
+        u_.final();
+        muestra();
+    });
     connect(nuevo_, &QPushButton::clicked, this, &usuarios::nuevo_grabar);
     connect(editar_, &QPushButton::clicked, this, &usuarios::editar_anular);
     connect(borra, &QPushButton::clicked, this, &usuarios::borrar);
