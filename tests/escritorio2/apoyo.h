@@ -11,6 +11,7 @@
 #include "../fakes/impresora_falsa.h"
 #include "../uikit/gui/ayuda.h"
 #include "../zreports/instalacion.h"
+#include "../zreports/lectores.h"
 #include "comun/texto.h"
 #include "printing/familia.h"
 #include "printing/imprimir_ticket.h"
@@ -73,6 +74,30 @@ class Formulario : public prueba::Instalacion {
         if (!abierta) t.f_cerrar(tabla);
         return v;
     }
+    // The result of reading Z 5 to 7 of the stand-in with seven Zs closed
+    // (invoices 10 a day): the message naming the export, and the workbook as
+    // an independent reader opens it.
+    void revisa_lectura_5_a_7(const QString& mensaje) {
+        std::string base = "Z_EOA7001234_0005_0007";
+        EXPECT_EQ(
+            mensaje.toStdString(),
+            "Archivo: " + base + " creado, se encuentra en la carpeta: " + raiz.string() + "/XLS/");
+        bool ok = false;
+        auto hoja = prueba::lee_con_python("lee_xls.py", raiz / "XLS" / (base + ".xls"), ok);
+        ASSERT_TRUE(ok) << (hoja.empty() ? "" : hoja.back());
+        ASSERT_EQ(hoja.size(), 5u);  // the sheet's name, the header and Z 5 to 7
+        EXPECT_EQ(hoja[1].substr(0, 27), "t:maquina\tt:zeta\tt:fecha\tt:");
+        const char* esperado[][3] = {{"0005", "00000041", "00000050"},
+                                     {"0006", "00000051", "00000060"},
+                                     {"0007", "00000061", "00000070"}};
+        for (int i = 0; i < 3; ++i) {
+            std::string fila = std::string("t:EOA7001234\tt:") + esperado[i][0] +
+                               "\tf:2024-01-31\tt:" + esperado[i][1] + "\tt:" + esperado[i][2] +
+                               "\t";
+            EXPECT_EQ(hoja[i + 2].substr(0, fila.size()), fila);
+        }
+    }
+
     // A stored field as text: trimmed text, whole number, T or F.
     std::string guardado(const char* tabla, const char* nombre) {
         dbf::Valor v = campo(tabla, nombre);

@@ -7,7 +7,6 @@
 #include <QSpinBox>
 #include <QTest>
 
-#include "../zreports/lectores.h"
 #include "apoyo.h"
 #include "monitor/ui/inicio.h"
 #include "uikit/ui/boton_cmd_img.h"
@@ -48,15 +47,7 @@ TEST_F(Principal, LecturaDeZetasDesdeElMenuHastaLaHojaXls) {
     hijo<QPushButton>(w.get(), "menu2")->click();
 
     EXPECT_EQ(titulo_impresion, "imprimir_ticket");
-    std::string base = "Z_EOA7001234_0005_0007";
-    EXPECT_EQ(mensaje.toStdString(), "Archivo: " + base + " creado, se encuentra en la carpeta: " +
-                                         raiz.string() + "/XLS/");
-    bool ok = false;
-    auto hoja = prueba::lee_con_python("lee_xls.py", raiz / "XLS" / (base + ".xls"), ok);
-    ASSERT_TRUE(ok) << (hoja.empty() ? "" : hoja.back());
-    ASSERT_EQ(hoja.size(), 5u);
-    EXPECT_EQ(hoja[2].substr(0, 46), "t:EOA7001234\tt:0005\tf:2024-01-31\tt:00000041\tt:");
-    EXPECT_EQ(hoja[4].substr(0, 46), "t:EOA7001234\tt:0007\tf:2024-01-31\tt:00000061\tt:");
+    revisa_lectura_5_a_7(mensaje);
 }
 
 TEST_F(Principal, OtraFamiliaCierraLasOpcionesYLaVentanaPideSalir) {

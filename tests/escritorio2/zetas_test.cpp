@@ -11,7 +11,6 @@
 #include <QSpinBox>
 #include <QTest>
 
-#include "../zreports/lectores.h"
 #include "apoyo.h"
 #include "comun/texto.h"
 #include "monitor/ui/menu.h"
@@ -124,22 +123,7 @@ TEST_F(ObtenerZ, LecturaCompletaDesdeElMenuHastaLaHojaXls) {
 
     EXPECT_TRUE(pendiente_antes);
     EXPECT_FALSE(pendiente_despues);
-    std::string base = "Z_EOA7001234_0005_0007";
-    EXPECT_EQ(mensaje.toStdString(), "Archivo: " + base + " creado, se encuentra en la carpeta: " +
-                                         raiz.string() + "/XLS/");
-    bool ok = false;
-    auto hoja = prueba::lee_con_python("lee_xls.py", raiz / "XLS" / (base + ".xls"), ok);
-    ASSERT_TRUE(ok) << (hoja.empty() ? "" : hoja.back());
-    ASSERT_EQ(hoja.size(), 5u);  // the sheet's name, the header and Z 5 to 7
-    EXPECT_EQ(hoja[1].substr(0, 27), "t:maquina\tt:zeta\tt:fecha\tt:");
-    const char* esperado[][3] = {{"0005", "00000041", "00000050"},
-                                 {"0006", "00000051", "00000060"},
-                                 {"0007", "00000061", "00000070"}};
-    for (int i = 0; i < 3; ++i) {
-        std::string fila = std::string("t:EOA7001234\tt:") + esperado[i][0] +
-                           "\tf:2024-01-31\tt:" + esperado[i][1] + "\tt:" + esperado[i][2] + "\t";
-        EXPECT_EQ(hoja[i + 2].substr(0, fila.size()), fila);
-    }
+    revisa_lectura_5_a_7(mensaje);
 }
 
 class ZetaAnterior : public Formulario {};
