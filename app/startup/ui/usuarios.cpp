@@ -32,8 +32,12 @@ usuarios::usuarios(Kit& kit, Tablas& t, QWidget* padre)
     clave_->installEventFilter(new EnMayusculas(clave_));
     clave_->installEventFilter(this);
     g->addWidget(clave_, 1, 1);
+    posicion_ = new QLabel(cuerpo());
+    posicion_->setObjectName("posicion");
+    posicion_->setStyleSheet("color: #5b6670;");
+    g->addWidget(posicion_, 2, 1);
     v->addLayout(g);
-    v->addSpacing(10);
+    v->addSpacing(6);
 
     auto* barra = new QHBoxLayout;
     barra->setSpacing(4);
@@ -87,6 +91,11 @@ usuarios::~usuarios() {
 void usuarios::muestra() {
     bool ed = u_.editando();
     if (!ed) nombre_->setText(qs(u_.nombre()));
+    posicion_->setText(
+        ed && u_.nuevo_en_curso() ? QStringLiteral("Usuario nuevo")
+        : u_.cuantos() == 0
+            ? QStringLiteral("Sin usuarios")
+            : QStringLiteral("Usuario %1 de %2").arg(u_.posicion() + 1).arg(u_.cuantos()));
     clave_->clear();
     nombre_->setReadOnly(!ed);
     clave_->setReadOnly(!ed);

@@ -2,6 +2,7 @@
 // The users form: one user at a time with its navigation bar, a new user or
 // an edit saved by "Grabar" or discarded by "Anular", and deletion. The
 // password box is never filled from the table.
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -31,6 +32,7 @@ class usuarios : public Dialogo {
     Usuarios u_;
     QLineEdit* nombre_;
     QLineEdit* clave_;
+    QLabel* posicion_;
     QPushButton* nuevo_;
     QPushButton* editar_;
     QList<QPushButton*> navegacion_;
