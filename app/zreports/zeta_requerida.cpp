@@ -15,10 +15,10 @@ namespace {
 
 long long segundos_de(const dbf::FechaHora& f) {
     using namespace std::chrono;
-    auto dia = sys_days(year_month_day(year(f.fecha.anio), month(static_cast<unsigned>(f.fecha.mes)),
-                                       day(static_cast<unsigned>(f.fecha.dia))));
-    return dia.time_since_epoch().count() * 86400LL + f.hora * 3600LL + f.minuto * 60LL +
-           f.segundo;
+    auto dia =
+        sys_days(year_month_day(year(f.fecha.anio), month(static_cast<unsigned>(f.fecha.mes)),
+                                day(static_cast<unsigned>(f.fecha.dia))));
+    return dia.time_since_epoch().count() * 86400LL + f.hora * 3600LL + f.minuto * 60LL + f.segundo;
 }
 
 }  // namespace

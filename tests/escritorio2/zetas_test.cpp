@@ -99,10 +99,11 @@ TEST_F(ObtenerZ, DestinoVacioVuelveALaCarpetaPorOmisionYSeRecuerda) {
     EXPECT_EQ(hijo<QLineEdit>(&otra, "destino")->text(), "/srv/otra/");
 }
 
-// The whole road: the main menu's entry, the family the program binds, the
-// stand-in printer's memory, the printing engine, the parse a moment after
-// the printing form has closed, and the workbook opened by another reader.
-TEST_F(ObtenerZ, LecturaCompletaDesdeElMenuHastaLaHojaXls) {
+// The whole road without a main window: the menu entry binds the family
+// itself, the stand-in printer's memory, the printing engine, the parse a
+// moment after the printing has ended, and the workbook opened by another
+// reader. (principal_test.cpp takes the main window's road.)
+TEST_F(ObtenerZ, LecturaCompletaConVinculoPropioHastaLaHojaXls) {
     con_pnp(7);
     sesion.reset();  // the menu entry binds the family itself
     QString mensaje;
