@@ -113,8 +113,9 @@ tramas_fiscales::tramas_fiscales(Entorno& en, QWidget* padre)
 }
 
 bool tramas_fiscales::hay_trama() const {
+    std::error_code ec;
     return !editor_.activa().empty() &&
-           busca_sin_caso(en_.tablas.carpeta_trabajo(), "ztrama" + editor_.activa() + ".dbf");
+           std::filesystem::exists(en_.tablas.ruta_de("ztrama" + editor_.activa()), ec);
 }
 
 QWidget* tramas_fiscales::panel_busqueda() {
