@@ -114,6 +114,13 @@ inicio::inicio(Kit& kit, Tablas& tablas, const DatosSoporte& soporte, AtajoCalcu
           kit.reloj, 30ms, [this] { paso_cubierta(); }, this),
       fecha_pulso_(
           kit.reloj, 200ms, [this] { paso_fecha(); }, this),
+      recupera_foco_(
+          kit.reloj, 200ms,
+          [this] {
+              recupera_foco_.para();
+              if (!QApplication::activeWindow() && isVisible()) activateWindow();
+          },
+          this),
       pie_pulso_(
           kit.reloj, 5000ms,
           [this] {
@@ -333,6 +340,9 @@ QWidget* inicio::panel_central() {
 
 void inicio::ejecuta() {
     showMaximized();
+    // Asked for, not waited on: without a window manager nobody else gives it.
+    raise();
+    activateWindow();
     QEventLoop bucle;
     connect(this, &QObject::destroyed, &bucle, &QEventLoop::quit);
     auto* vigia = new QTimer(&bucle);
@@ -542,6 +552,10 @@ void inicio::tic_espera() {
     if (!imprimio) return;
     espera_factura_.para();
     if (isActiveWindow()) sigue_foco();
+    // The focus comes back from the closed form. The desktop's own news of
+    // the form may still arrive and take it away, and without a window
+    // manager nobody would give it back: look again shortly.
+    recupera_foco_.arranca();
 }
 
 void inicio::parpadeo() {

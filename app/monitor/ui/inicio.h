@@ -115,6 +115,7 @@ class inicio : public QWidget, private Ventana {
     Pulso reloj_pulso_;
     Pulso cubierta_pulso_;
     Pulso fecha_pulso_;
+    Pulso recupera_foco_;
     Pulso pie_pulso_;
 
     int porfondo_ = 95;

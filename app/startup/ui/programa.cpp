@@ -5,6 +5,7 @@
 #include "seguridad.h"
 #include "startup/ajustes.h"
 #include "startup/inicio.h"
+#include "traza.h"
 
 namespace tarvesk::ui {
 
@@ -33,6 +34,7 @@ void Programa::etapa(int n) {
         // The automatic login is read once, as the loading screen starts.
         acceso = lee_ajustes_acceso(estado);
         entra2 carga(kit, soporte.fabricante);
+        traza_arranque("entra2");
         carga.corre();
     } else if (n == 2) {
         seguridad s(kit, tablas, acceso);
@@ -43,11 +45,13 @@ void Programa::etapa(int n) {
 int Programa::corre() {
     {
         entra0 splash(kit);
+        traza_arranque("entra0");
         splash.corre();
     }
     int fin;
     {
         entra1 control(kit, [this](int n) { etapa(n); });
+        traza_arranque("entra1");
         fin = control.corre();
     }
     if (fin != 4) {
@@ -58,6 +62,7 @@ int Programa::corre() {
     }
     inicio ventana(kit, tablas, soporte, &atajo);
     kit.padre = &ventana;
+    traza_arranque("inicio");
     if (al_abrir_inicio) al_abrir_inicio(ventana);
     ventana.ejecuta();
     kit.padre = nullptr;

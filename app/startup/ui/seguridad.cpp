@@ -10,6 +10,7 @@
 
 #include "data/dbf.h"
 #include "dibujos_inicio.h"
+#include "traza.h"
 #include "uikit/ui/dibujos.h"
 #include "uikit/ui/qtexto.h"
 
@@ -119,6 +120,7 @@ bool seguridad::entra() {
                     (h.hora < 12 ? " am" : " pm"));
     pulso_.arranca();
     clave_->setFocus();
+    traza_arranque("seguridad");
     exec();
     pulso_.para();
     if (!terminado_) termina(false);
