@@ -84,6 +84,11 @@ bool ajuste_si(const Ajustes& a, std::string_view clave) {
     return v == "1" || v == "s" || v == "si" || v == "true" || v == "yes";
 }
 
+void toma_ajustes(const Ajustes& a,
+                  std::initializer_list<std::pair<const char*, std::string*>> textos) {
+    for (auto [clave, texto] : textos) *texto = ajuste(a, clave, *texto);
+}
+
 fs::path ajustes_instalacion(const Estado& e) {
     return fs::path(e.c_carpeta.empty() ? e.zubica : e.c_carpeta) / archivo_ajustes;
 }

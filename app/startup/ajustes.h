@@ -3,6 +3,7 @@
 // the installation's (ajustes_instalacion, in the base folder) and the
 // workstation's own (ajustes_estacion, in its working folder).
 #include <filesystem>
+#include <initializer_list>
 #include <map>
 #include <string>
 #include <string_view>
@@ -23,6 +24,9 @@ bool escribe_ajuste(const std::filesystem::path& archivo, std::string_view clave
                     std::string_view valor);
 std::string ajuste(const Ajustes& a, std::string_view clave, std::string_view omision = {});
 bool ajuste_si(const Ajustes& a, std::string_view clave);  // "1", "si", "s", "true" ...
+// Each text whose key is set takes its value; the others keep theirs.
+void toma_ajustes(const Ajustes& a,
+                  std::initializer_list<std::pair<const char*, std::string*>> textos);
 
 // Where each kind lives: the installation's in the base folder c_carpeta
 // (shared by the stations of a station installation), the workstation's in

@@ -6,15 +6,13 @@ namespace tarvesk {
 
 DatosSoporte lee_datos_soporte(const Estado& e) {
     DatosSoporte d;
-    Ajustes a = lee_ajustes(ajustes_instalacion(e));
-    for (auto [clave, campo] : {std::pair{"telefono_soporte", &d.telefono},
-                                {"mensajeria_soporte", &d.mensajeria},
-                                {"fabricante", &d.fabricante},
-                                {"web", &d.web},
-                                {"credito", &d.credito},
-                                {"contacto1", &d.contacto1},
-                                {"contacto2", &d.contacto2}})
-        *campo = ajuste(a, clave, *campo);
+    toma_ajustes(lee_ajustes(ajustes_instalacion(e)), {{"telefono_soporte", &d.telefono},
+                                                       {"mensajeria_soporte", &d.mensajeria},
+                                                       {"fabricante", &d.fabricante},
+                                                       {"web", &d.web},
+                                                       {"credito", &d.credito},
+                                                       {"contacto1", &d.contacto1},
+                                                       {"contacto2", &d.contacto2}});
     return d;
 }
 

@@ -16,17 +16,15 @@ void Programa::carga() {
     carpetas_de(estado, carpeta_);
     Inicio(estado, tablas);
     soporte = lee_datos_soporte(estado);
-    Ajustes a = lee_ajustes(ajustes_instalacion(estado));
     auto& c = kit.contacto;
-    for (auto [clave, campo] : {std::pair{"telefonos", &c.telefonos},
-                                {"horario", &c.horario},
-                                {"mensajeria_soporte", &c.mensajeria},
-                                {"web", &c.web},
-                                {"actualizaciones", &c.actualizaciones},
-                                {"correo", &c.correo},
-                                {"fabricante", &c.fabricante},
-                                {"rif_fabricante", &c.rif}})
-        *campo = ajuste(a, clave, *campo);
+    toma_ajustes(lee_ajustes(ajustes_instalacion(estado)), {{"telefonos", &c.telefonos},
+                                                            {"horario", &c.horario},
+                                                            {"mensajeria_soporte", &c.mensajeria},
+                                                            {"web", &c.web},
+                                                            {"actualizaciones", &c.actualizaciones},
+                                                            {"correo", &c.correo},
+                                                            {"fabricante", &c.fabricante},
+                                                            {"rif_fabricante", &c.rif}});
 }
 
 void Programa::etapa(int n) {
