@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <cerrno>
 #include <cstdio>
 
 #include "menu.h"
@@ -153,11 +154,9 @@ inicio::inicio(Kit& kit, Tablas& tablas, const DatosSoporte& soporte, AtajoCalcu
     menu_ = std::make_unique<MenuPrincipal>(
         MenuPrincipal{kit_, t_, sesion_.get(), [this] { imprime_formulario(); }});
     pon_menu_principal(menu_.get());
-    qApp->installEventFilter(this);
 }
 
 inicio::~inicio() {
-    qApp->removeEventFilter(this);
     pon_menu_principal(nullptr);
 }
 
@@ -357,27 +356,27 @@ void inicio::ejecuta() {
 void inicio::diseno() {
     const int w = width(), h = height();
     for (QWidget* c : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-        QString tag = c->property("tag").toString();
-        if (tag.isEmpty()) continue;
+        const QStringList palabras = c->property("tag").toString().split('-');
+        auto lleva = [&](const char* p) { return palabras.contains(QLatin1String(p)); };
+        if (palabras.size() == 1 && palabras[0].isEmpty()) continue;
         QRect r = c->geometry();
         if (r.size().isEmpty() || c == panel_fecha_) r.setSize(c->sizeHint());
-        if (tag.contains("ancho")) r.setWidth(w);
-        if (tag.contains("izquierda")) r.moveLeft(0);
-        if (tag.contains("derecha")) r.moveLeft(w - r.width() - 5);
-        if (tag.contains("centro")) r.moveLeft((w - r.width()) / 2);
-        if (tag.contains("abajo")) r.moveTop(h - r.height());
-        if (tag.contains("centrado")) r.moveTop((h - r.height()) / 2);
-        if (tag.contains("alto")) r.setHeight(h);
-        if (tag.contains("alineado")) r.moveLeft(r.left() + (w - ancho_min) / 2);
+        if (lleva("ancho")) r.setWidth(w);
+        if (lleva("izquierda")) r.moveLeft(0);
+        if (lleva("derecha")) r.moveLeft(w - r.width() - 5);
+        if (lleva("centro")) r.moveLeft((w - r.width()) / 2);
+        if (lleva("abajo")) r.moveTop(h - r.height());
+        if (lleva("centrado")) r.moveTop((h - r.height()) / 2);
+        if (lleva("alto")) r.setHeight(h);
+        if (lleva("alineado")) r.moveLeft(r.left() + (w - ancho_min) / 2);
         c->setGeometry(r);
     }
-    barra_->setGeometry(0, 0, w, barra_->height());
-    empresa_->setGeometry(0, barra_->height() + 6, w, 34);
-    centro_->move((w - centro_->width()) / 2,
-                  std::max(barra_->height() + 44, (h - centro_->height()) / 2));
+    // The words leave the heights where the window's own rows put them.
+    empresa_->move(0, barra_->height() + 6);
+    empresa_->resize(w, 34);
+    centro_->move(centro_->x(), std::max(barra_->height() + 44, (h - centro_->height()) / 2));
     reloj_->adjustSize();
-    reloj_->move(10, h - pie_->sizeHint().height() - reloj_->height() - 10);
-    pie_->setGeometry(0, h - pie_->sizeHint().height(), w, pie_->sizeHint().height());
+    reloj_->move(10, pie_->y() - reloj_->height() - 10);
     // The date panel hides again beyond the right edge, with no size.
     panel_fecha_->setGeometry(w, reloj_->y(), 0, 0);
     fecha_entra_ = false;
