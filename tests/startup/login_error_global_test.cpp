@@ -16,12 +16,19 @@ TEST(ErrorGlobal, NueveLineasConLosDatosDeSoporteDeLaInstalacion) {
     ASSERT_TRUE(escribe_ajuste(ajustes_instalacion(e), "mensajeria_soporte", "0424-5551111"));
     auto s = lee_datos_soporte(e);
     EXPECT_EQ(s.fabricante, DatosSoporte{}.fabricante);
-    ErrorGlobal err{1098, "tabla da\xF1" "ada", "clic en menu1", 0, "inicio", "fiscal"};
+    ErrorGlobal err{1098,
+                    "tabla da\xF1"
+                    "ada",
+                    "clic en menu1",
+                    0,
+                    "inicio",
+                    "fiscal"};
     EXPECT_EQ(texto_error_global(err, s),
               "COMUNIQUESE CON SOPORTE AL 0251-5550000 Y\r"
               "TOME NOTA DE LA SIGUIENTE INFORMACION\r"
               "Nro. de Error: 1098\r"
-              "Mensage del Error: tabla da\xF1" "ada\r"
+              "Mensage del Error: tabla da\xF1"
+              "ada\r"
               "Linea con el error: clic en menu1\r"
               "Nro de Linea del error: 0\r"
               "Error ubicado en: inicio\r"
