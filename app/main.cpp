@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "startup/ui/aplicacion.h"
+#include "startup/ui/bloq_mayus.h"
 #include "startup/ui/programa.h"
 #include "uikit/ui/reloj_qt.h"
 
@@ -23,6 +24,7 @@ int main(int argc, char** argv) {
     }
     // A second start ends at once, silently, before any table is touched.
     if (tarvesk::ui::ya_abierta("TARVESK")) return 0;
+    tarvesk::ui::enciende_mayusculas();
 
     tarvesk::ui::RelojQt reloj;
     tarvesk::ui::Programa programa(reloj, std::filesystem::current_path());

@@ -9,6 +9,8 @@
 
 #include "banco.h"
 #include "monitor/ui/inicio.h"
+#include "monitor/ui/menu.h"
+#include "monitor/ui/textos_inicio.h"
 #include "printing/familia.h"
 #include "puerto_tcp.h"
 
@@ -203,6 +205,59 @@ TEST(Inicio, ImprimeUnDocumentoEnElSimuladorConLaTiraYBorraElArchivo) {
         EXPECT_FALSE(v->objectName() == "imprimir_ticket" && v->isVisible());
     EXPECT_FALSE(w->monitoreando());  // until the window has the focus again
     EXPECT_EQ(texto(w.get(), "estadoconecta"), "Impresi\u00f3n de documento en proceso...");
+}
+
+}  // namespace
+}  // namespace tarvesk::ui
+
+namespace tarvesk::ui {
+namespace {
+
+// A local wall-clock moment.
+Reloj::Instante local(int anio, int mes, int dia, int hora, int minuto) {
+    std::tm tm{};
+    tm.tm_year = anio - 1900;
+    tm.tm_mon = mes - 1;
+    tm.tm_mday = dia;
+    tm.tm_hour = hora;
+    tm.tm_min = minuto;
+    tm.tm_isdst = -1;
+    return std::chrono::system_clock::from_time_t(std::mktime(&tm));
+}
+
+TEST(TextosInicio, RelojFechaEstacionRotacionYAvisoDeMenu) {
+    Estado e;
+    EXPECT_EQ(etiqueta_estacion(e), "{ Equipo Principal }");
+    e.c_estacion = true;
+    e.c_numesta = 12;
+    e.c_nomesta = "CAJA";
+    EXPECT_EQ(etiqueta_estacion(e), "{ Estacion: CAJA (012) }");
+    struct Caso {
+        int hora, minuto;
+        const char* texto;
+        const char* mediodia;
+    };
+    for (auto k : {Caso{0, 5, "12:05", "am"}, Caso{11, 59, "11:59", "am"},
+                   Caso{12, 0, "12:00", "pm"}, Caso{13, 30, "01:30", "pm"}}) {
+        auto t = local(2024, 3, 7, k.hora, k.minuto);
+        EXPECT_EQ(hora_12(t), k.texto);
+        EXPECT_EQ(am_pm(t), k.mediodia);
+    }
+    EXPECT_EQ(fecha_larga(e, local(2024, 3, 7, 9, 0)), "jueves, 7 de marzo de 2024");
+    DatosSoporte s;
+    EXPECT_EQ(linea_rotacion(4, s),
+              "Soporte por mensajer\xED"
+              "a: " +
+                  s.mensajeria);
+    EXPECT_EQ(linea_rotacion(6, s),
+              "Duvuviv Idurar, Soluci\xF3n para todas las impresoras fiscales");
+    Banco b;
+    no_disponible(b.kit, "Reportes Fiscales");
+    ASSERT_EQ(b.avisos.mensajes.size(), 1u);
+    EXPECT_EQ(b.avisos.mensajes[0].texto,
+              "La funci\xF3n \"Reportes Fiscales\" todav\xED"
+              "a no est\xE1 disponible en esta "
+              "versi\xF3n del sistema.");
 }
 
 }  // namespace

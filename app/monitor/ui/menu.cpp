@@ -16,7 +16,8 @@ void pon_menu_principal(MenuPrincipal* m) {
 void no_disponible(Kit& kit, const std::string& entrada) {
     kit.avisos.aviso(kit.estado.c_aviso1,
                      "La funci\xF3n \"" + entrada +
-                         "\" todav\xEDa no est\xE1 disponible en esta versi\xF3n del sistema.",
+                         "\" todav\xED"
+                         "a no est\xE1 disponible en esta versi\xF3n del sistema.",
                      Icono::informacion);
 }
 

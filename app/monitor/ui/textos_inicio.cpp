@@ -58,7 +58,9 @@ std::string linea_rotacion(int n, const DatosSoporte& s) {
         case 3:
             return "Mantenga sus sistemas actualizados, visite " + s.web;
         case 4:
-            return "Soporte por mensajer\xEDa: " + s.mensajeria;
+            return "Soporte por mensajer\xED"
+                   "a: " +
+                   s.mensajeria;
         case 5:
             return s.contacto2;
         default:
