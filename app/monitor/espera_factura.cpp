@@ -198,6 +198,11 @@ Tic Monitor::imprime_tomado() {
     tomado_.reset();
     Reclamo& reclamo = tomado.reclamo;
     muestra(m_f01);
+    if (puede_importar_ && !puede_importar_()) {
+        reclamo.suelta();
+        e_.c_arimprimir.clear();
+        return Tic::espera_z;
+    }
     if (!llena_fiscal(t_, lineas_de(tomado.texto))) {
         reclamo.suelta();
         e_.c_arimprimir.clear();

@@ -8,6 +8,7 @@
 //   every intervalo_espera(estado) ms: m.tick(&ventana);
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -43,6 +44,7 @@ enum class Tic {
     error_puerto,   // the connection did not open; the file waits
     interrumpido,   // the printer stopped answering midway; the operator decides
     sin_enviar,     // nothing sent (fiscal or the journal failed); the file waits
+    espera_z,       // a Z report is due first; the file waits
 };
 
 // A document a run left half-printed, waiting for the operator.
@@ -80,6 +82,10 @@ class Monitor {
     bool reimprime(const std::string& nombre, std::string& error);
     bool aparta(const std::string& nombre, std::string& error);
 
+    // Asked once a file is picked and before it is imported: false leaves it
+    // waiting in its folder (the front end's Z-required prompt decides).
+    void antes_de_importar(std::function<bool()> puede) { puede_importar_ = std::move(puede); }
+
     // Who claims: host name and working folder.
     const std::string& estacion() const { return estacion_; }
     // The last status text shown.
@@ -110,6 +116,7 @@ class Monitor {
     std::string estacion_;
     std::string ultimo_estado_;
     std::optional<Tomado> tomado_;
+    std::function<bool()> puede_importar_;
     // Where leases cannot tell, a file counts as closed once it stays the
     // same from one tick to the next.
     std::map<std::string, Huella> huellas_;

@@ -102,7 +102,9 @@ class Vigilancia : public ::testing::Test {
         auto r = Reclamo::toma(doc, estacion.empty() ? m().estacion() : estacion, error);
         ASSERT_TRUE(r) << error;
         ASSERT_TRUE(r->escribe_texto(texto, "2026-12-22 10:00:00"));
-        if (etapa != Etapa::reclamado) ASSERT_TRUE(r->marca(etapa, "2026-12-22 10:00:05"));
+        if (etapa != Etapa::reclamado) {
+            ASSERT_TRUE(r->marca(etapa, "2026-12-22 10:00:05"));
+        }
     }
 
     fs::path raiz;
@@ -332,6 +334,21 @@ TEST_F(Vigilancia, PortFailureLeavesFileUnclaimedForTheNextTick) {
     EXPECT_TRUE(tabla("rreporte").empty());
     s.abre = true;
     EXPECT_EQ(m().tick(), Tic::impreso);
+    EXPECT_EQ(tabla("rreporte").size(), 3u);
+}
+
+TEST_F(Vigilancia, DocumentWaitsWhileAZIsDue) {
+    fs::path f = escribe("a.txt", factura);
+    bool z_al_dia = false;
+    m().antes_de_importar([&] { return z_al_dia; });
+    EXPECT_EQ(m().tick(), Tic::espera_z);
+    EXPECT_TRUE(fs::exists(f));
+    EXPECT_FALSE(fs::exists(reclamo_de(f)));
+    EXPECT_TRUE(s.llamadas.empty());
+    EXPECT_TRUE(e.c_arimprimir.empty());
+    z_al_dia = true;  // the Z was printed: the same document goes by itself
+    EXPECT_EQ(m().tick(), Tic::impreso);
+    EXPECT_FALSE(fs::exists(f));
     EXPECT_EQ(tabla("rreporte").size(), 3u);
 }
 
