@@ -96,6 +96,11 @@ TEST(Inicio, EstacionYResumenWiFiConDireccionSinPuertoTcp) {
               QString::fromStdString(p.b.estado.mi_programa + p.b.estado.mi_version));
     EXPECT_GE(w->minimumWidth(), 980);
     EXPECT_GE(w->minimumHeight(), 660);
+    // Entries whose forms are not linked in tell so.
+    p.b.avisos.mensajes.clear();
+    hijo<QPushButton>(w.get(), "menu2")->click();
+    ASSERT_EQ(p.b.avisos.mensajes.size(), 1u);
+    EXPECT_NE(p.b.avisos.mensajes[0].texto.find("Obtener Datos Z"), std::string::npos);
 }
 
 TEST(Inicio, F3SigueVigilandoYOtraVentanaLoPausaHastaVolverElFoco) {

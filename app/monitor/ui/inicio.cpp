@@ -321,10 +321,20 @@ QWidget* inicio::panel_central() {
         boton_menu(QStringLiteral("&3. Verificar la conexi\u00f3n de la impresora"), "menu3");
     auto* m4 = boton_menu(QStringLiteral("&4. Opciones y par\u00e1metros del Sistema"), "menu4");
     for (auto* b : {m1, m2, m3, m4}) v->addWidget(b);
-    connect(m1, &QPushButton::clicked, this, [this] { abre_reportes(kit_); });
-    connect(m2, &QPushButton::clicked, this, [this] { abre_obtener_z(kit_); });
+    // After each form the focus comes back here, given back if need be.
+    connect(m1, &QPushButton::clicked, this, [this] {
+        abre_reportes(kit_);
+        recupera_foco_.arranca();
+    });
+    connect(m2, &QPushButton::clicked, this, [this] {
+        abre_obtener_z(kit_);
+        recupera_foco_.arranca();
+    });
     connect(m3, &QPushButton::clicked, this, &inicio::verifica_de_nuevo);
-    connect(m4, &QPushButton::clicked, this, [this] { abre_opciones(kit_); });
+    connect(m4, &QPushButton::clicked, this, [this] {
+        abre_opciones(kit_);
+        recupera_foco_.arranca();
+    });
     salir_ = new QPushButton(QStringLiteral("SALIR"), c);
     salir_->setObjectName("salir");
     salir_->setIcon(QIcon(dibujo::salida(22)));
@@ -636,7 +646,9 @@ void inicio::salir() {
     if (kit_.estado.swsalir) {
         cerrando_ = true;
         close();
+        return;
     }
+    recupera_foco_.arranca();
 }
 
 void inicio::vendedor() {
