@@ -88,7 +88,8 @@ void imprimir_ticket::corre() {
         }
         if (s_.interrumpida()) {
             p_.estado("Impresi\xf3n interrumpida");
-            p_.anota("La impresora dej\xf3 de responder: sin copia del documento ni avance de la Z");
+            p_.anota(
+                "La impresora dej\xf3 de responder: sin copia del documento ni avance de la Z");
         } else {
             despues();
             p_.estado("Finalizado");

@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
+#include <fstream>
 
 #include "apoyo.h"
 #include "monitor/ui/inicio.h"
@@ -75,6 +76,38 @@ TEST_F(Principal, OtraFamiliaCierraLasOpcionesYLaVentanaPideSalir) {
     dentro([&](QWidget* s) { salida_titulo = s ? s->windowTitle() : QString(); });
     w->gana_foco();
     EXPECT_EQ(salida_titulo, "Salida del Sistema");
+}
+
+// The main window's poll tick asks the Z-required prompt before importing: a
+// document that arrives while a Z is due stays in its folder, unprinted.
+TEST_F(Principal, UnDocumentoEsperaEnSuCarpetaMientrasSeDebeLaZ) {
+    e.c_horaz = 24;
+    reloj.fija(std::chrono::system_clock::now());
+    ASSERT_TRUE(t.abrir("ximpresora"));
+    ASSERT_TRUE(t.actual().reemplaza("fecha", dbf::FechaHora{{2024, 1, 30}, 20, 0, 0, 0}));
+    ASSERT_TRUE(t.abrir("rreporte"));
+    ASSERT_TRUE(t.actual().agrega(
+        {{"fecha", dbf::fecha_hora_local(reloj.ahora())}, {"linea", "<FACTURA>"}}));
+    t.cierra_todas();
+    std::filesystem::create_directories(raiz / "entrada");
+    e.c_archifis = (raiz / "entrada" / "*.txt").string();
+    e.c_colai = true;
+    e.c_tiempo = 1;
+    con_pnp();
+    auto w = ventana();
+    w->gana_foco();
+    avanza(reloj, 300ms);
+    ASSERT_TRUE(w->monitoreando());
+
+    auto doc = raiz / "entrada" / "factura.txt";
+    std::ofstream(doc, std::ios::binary) << "<FACTURA><RAZON ANA><RIF V-1>\r\n<FIN>\r\n";
+    QString pregunta;
+    dentro([&](QWidget* z) { pregunta = z ? z->windowTitle() : QString(); });  // left unanswered
+    avanza(reloj, 1100ms);
+    EXPECT_EQ(pregunta, "Reporte Z requerido");
+    EXPECT_TRUE(std::filesystem::exists(doc));
+    for (const auto& l : impresora->llamadas())
+        EXPECT_EQ(l.find("PFabrefiscal"), std::string::npos) << l;
 }
 
 }  // namespace

@@ -150,6 +150,7 @@ inicio::inicio(Kit& kit, Tablas& tablas, const DatosSoporte& soporte, AtajoCalcu
         monitor_ =
             std::make_unique<Monitor>(e, t_, *sesion_, kit_.reloj, avisos_monitor_, *pantalla_);
         monitor_->recupera();
+        monitor_->antes_de_importar([this] { return z_al_dia(kit_); });
     }
     menu_ = std::make_unique<MenuPrincipal>(
         MenuPrincipal{kit_, t_, sesion_.get(), [this] { imprime_formulario(); }});

@@ -27,6 +27,9 @@ __attribute__((weak)) void abre_reportes(Kit& kit) {
 __attribute__((weak)) void abre_obtener_z(Kit& kit) {
     no_disponible(kit, "Obtener Datos Z de la Impresora Fiscal");
 }
+__attribute__((weak)) bool z_al_dia(Kit&) {
+    return true;
+}
 __attribute__((weak)) void abre_opciones(Kit& kit) {
     no_disponible(kit, "Opciones y par\xE1metros del Sistema");
 }

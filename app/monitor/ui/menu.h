@@ -20,6 +20,11 @@ void abre_obtener_z(Kit& kit);
 // "4. Opciones y parámetros del Sistema": the options menu `opciones_fiscal`.
 void abre_opciones(Kit& kit);
 
+// Asked by the monitor before it imports a picked document: false while a Z
+// report is due and the operator has not printed it (the document then waits
+// in its folder). The default, with no Z forms in the program, never holds one.
+bool z_al_dia(Kit& kit);
+
 // What the main window lends the forms its menu opens: its tables, its bound
 // printer session and the printing form over the lines left in `fiscal`.
 struct MenuPrincipal {
