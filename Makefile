@@ -2,7 +2,7 @@
 BUILD ?= build
 JOBS  ?= $(shell nproc)
 
-.PHONY: deps build test test-sanitize demo bench clean
+.PHONY: deps build test test-sanitize demo demo-consola bench clean
 
 deps:
 	bash scripts/install-deps
@@ -20,7 +20,13 @@ test-sanitize: deps
 	cmake --build $(BUILD)-san -j $(JOBS)
 	cd $(BUILD)-san && ctest --output-on-failure -j $(JOBS) --timeout 600
 
+# The desktop program on a demo installation against the printer simulator
+# (offscreen when there is no display; it says how to watch it under Xvfb).
 demo: build
+	bash scripts/demo-escritorio $(BUILD)
+
+# The same without a window: tarvesk-cli vigilar, and the tables and roll shown.
+demo-consola: build
 	bash scripts/demo $(BUILD)
 
 bench: build

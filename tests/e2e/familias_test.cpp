@@ -114,7 +114,9 @@ class Extremo : public ::testing::TestWithParam<Via> {
 
     void ajusta(const char* tabla, const dbf::Valores& v) {
         ASSERT_TRUE(t.abrir(tabla));
-        if (!t.actual().primero()) ASSERT_TRUE(t.actual().agrega());
+        if (!t.actual().primero()) {
+            ASSERT_TRUE(t.actual().agrega());
+        }
         ASSERT_TRUE(t.actual().reemplaza(v));
         t.f_cerrar(tabla);
     }

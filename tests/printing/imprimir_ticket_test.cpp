@@ -105,10 +105,14 @@ class Motor : public ::testing::Test {
     }
     void fija_contador(const std::string& zeta) {
         ASSERT_TRUE(t.abrir("contador"));
-        if (!t.actual().primero()) ASSERT_TRUE(t.actual().agrega());
+        if (!t.actual().primero()) {
+            ASSERT_TRUE(t.actual().agrega());
+        }
         ASSERT_TRUE(t.actual().reemplaza("zeta", zeta));
         ASSERT_TRUE(t.abrir("ximpresora"));
-        if (!t.actual().primero()) ASSERT_TRUE(t.actual().agrega());
+        if (!t.actual().primero()) {
+            ASSERT_TRUE(t.actual().agrega());
+        }
         ASSERT_TRUE(t.actual().reemplaza("fecha", dbf::FechaHora{}));
     }
     dbf::FechaHora fecha_z() {
