@@ -3,6 +3,8 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <random>
 #include <system_error>
 
 #include "comun/texto.h"
@@ -14,6 +16,23 @@ namespace tarvesk::cli {
 namespace {
 
 namespace fs = std::filesystem;
+
+// The installation's settings file with an initial password of its own: a
+// six-digit code drawn at random, so no two installations share one and none
+// is built into the program. An existing file is kept as it is.
+bool pon_clave_inicial(const fs::path& dir, std::string& clave) {
+    fs::path ini = dir / "tarvesk.ini";
+    std::error_code ec;
+    if (fs::exists(ini, ec)) return true;
+    std::random_device azar;
+    std::uniform_int_distribution<int> digito(0, 9);
+    for (int i = 0; i < 6; ++i) clave += static_cast<char>('0' + digito(azar));
+    std::ofstream f(ini, std::ios::binary);
+    f << "clave_inicial=" << clave << "\n";
+    f.close();
+    fs::permissions(ini, fs::perms::owner_read | fs::perms::owner_write, ec);
+    return static_cast<bool>(f);
+}
 
 int instalar(const std::vector<std::string>& args) {
     if (args.size() != 1) {
@@ -45,10 +64,21 @@ int instalar(const std::vector<std::string>& args) {
         std::fprintf(stderr, "tarvesk-cli: no se puede crear el enlace %s\n", enlace.c_str());
         return 1;
     }
+    std::string clave;
+    if (!pon_clave_inicial(dir, clave)) {
+        std::fprintf(stderr, "tarvesk-cli: no se puede escribir %s\n",
+                     (dir / "tarvesk.ini").c_str());
+        return 1;
+    }
     std::printf("Instalaci\xC3\xB3n creada en %s\n", fs::absolute(dir).c_str());
     for (const auto& e : esquemas())
         if (!e.transitoria) std::printf("  origen/%s.dbf\n", e.nombre.c_str());
     std::printf("  tarvesk -> %s\n", programa.c_str());
+    if (!clave.empty())
+        std::printf(
+            "Clave inicial del USUARIO INICIAL: %s (tarvesk.ini; c\xC3\xA1mbiela en el "
+            "formulario de usuarios)\n",
+            clave.c_str());
     return 0;
 }
 

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <algorithm>
+#include <cstdlib>
 
 #include "../data/apoyo.h"
 #include "comun/avisos_grabados.h"
@@ -45,6 +47,24 @@ TEST(Ajustes, LeeYCambiaUnaClaveSinTocarLasDemas) {
     EXPECT_EQ(ajuste(a, "clave_inicial"), "4321");
     EXPECT_NE(prueba::lee_archivo(f).find("# instalaci\xF3n"), std::string::npos);
     EXPECT_TRUE(lee_ajustes(c / "no-hay.ini").empty());
+}
+
+// Each installation draws its own initial password into its settings file,
+// readable only by its owner, and a second run keeps it.
+TEST(Ajustes, CadaInstalacionTieneSuPropiaClaveInicial) {
+    prueba::Carpeta c;
+    std::string cli = std::string(TARVESK_BIN) + "/tarvesk-cli instalar ";
+    ASSERT_EQ(std::system((cli + (c / "a").string() + " >/dev/null").c_str()), 0);
+    ASSERT_EQ(std::system((cli + (c / "b").string() + " >/dev/null").c_str()), 0);
+    std::string a = ajuste(lee_ajustes(c / "a" / "tarvesk.ini"), "clave_inicial");
+    std::string b = ajuste(lee_ajustes(c / "b" / "tarvesk.ini"), "clave_inicial");
+    ASSERT_EQ(a.size(), 6u);
+    EXPECT_TRUE(std::all_of(a.begin(), a.end(), ::isdigit)) << a;
+    EXPECT_NE(a, b);  // one chance in a million of a false alarm
+    EXPECT_EQ(fs::status(c / "a" / "tarvesk.ini").permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
+    ASSERT_EQ(std::system((cli + (c / "a").string() + " >/dev/null").c_str()), 0);
+    EXPECT_EQ(ajuste(lee_ajustes(c / "a" / "tarvesk.ini"), "clave_inicial"), a);
 }
 
 // A fresh installation: the pristine copies in origen/, usuario made from them.
