@@ -2,6 +2,7 @@
 
 #include "comun/texto.h"
 #include "data/tablas.h"
+#include "printing/importa.h"
 #include "zreports/rango.h"
 
 namespace tarvesk {
@@ -76,15 +77,8 @@ std::string linea_reimpresion(const PedidoReimpresion& p, Familia familia) {
 }
 
 bool pon_en_fiscal(Tablas& tablas, const std::vector<std::string>& lineas) {
-    if (!tablas.abrir("fiscal")) return false;
-    auto& f = tablas.actual();
-    bool ok = true;
-    f.recorre([&](dbf::Tabla& t) {
-        ok = t.borra();
-        return ok;
-    });
-    for (const auto& l : lineas) ok = ok && f.agrega({{"linea", l}});
-    return ok;
+    // The same emptying and filling the monitor does with a document's lines.
+    return llena_fiscal(tablas, lineas);
 }
 
 }  // namespace tarvesk
