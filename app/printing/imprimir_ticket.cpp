@@ -1,5 +1,10 @@
 #include "printing/imprimir_ticket.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 
@@ -141,9 +146,18 @@ bool imprimir_ticket::guarda(const std::string& archivo, const std::string& text
     auto carpeta = t_.carpeta_trabajo();
     // An earlier answer under another letter case is replaced, not left beside.
     auto ruta = busca_sin_caso(carpeta, archivo).value_or(carpeta / archivo);
-    std::ofstream f(ruta, std::ios::binary | std::ios::trunc);
-    f << texto;
-    return static_cast<bool>(f.flush());
+    // Only a regular file is written: a link (the program's own) is refused.
+    int fd = ::open(ruta.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0) return false;
+    struct stat st {};
+    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    for (size_t hecho = 0; ok && hecho < texto.size();) {
+        ssize_t n = ::write(fd, texto.data() + hecho, texto.size() - hecho);
+        if (n < 0 && errno == EINTR) continue;
+        ok = n > 0;
+        if (ok) hecho += static_cast<size_t>(n);
+    }
+    return ::close(fd) == 0 && ok;
 }
 
 void imprimir_ticket::despues() {

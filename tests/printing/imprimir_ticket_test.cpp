@@ -358,6 +358,19 @@ TEST_F(Motor, ZMemoryAnswersLandInTheWorkingFolder) {
     EXPECT_EQ(lee_archivo(raiz / "Z0014.TXT"), "Z DATA");
 }
 
+// The installation's `tarvesk` link points at the program: an answer named
+// like it must not write through the link.
+TEST_F(Motor, ZMemoryAnswerNeverWritesThroughALink) {
+    std::ofstream(raiz / "programa") << "BINARIO";
+    fs::create_symlink(raiz / "programa", raiz / "tarvesk");
+    e.c_modelo = "1";
+    carga({"<MEMORIA-ZETA / NUMERO><DESDE 0014><HASTA 0014><ARCHIVO-SALIDA tarvesk>"});
+    imprime();
+    EXPECT_EQ(lee_archivo(raiz / "programa"), "BINARIO");
+    ASSERT_FALSE(p.notas.empty());
+    EXPECT_NE(p.notas.back().find("no se pudo grabar"), std::string::npos) << p.notas.back();
+}
+
 TEST_F(Motor, TitleFromTheLastMarkerFound) {
     struct Caso {
         Lineas lineas;

@@ -306,7 +306,14 @@ TEST(Traduce, ZMemoryFileMustBeAPlainName) {
                  {"DATOS/Z.TXT", false},
                  {"DATOS\\Z.TXT", false},
                  {"C:Z.TXT", false},
-                 {".", false}};
+                 {".", false},
+                 // the installation's own files
+                 {"TARVESK.INI", false},
+                 {"FISCAL.DBF", false},
+                 {"SALIDA.FPT", false},
+                 {"EST_001.TXT", false},
+                 {".A.TXT.TARVESK", false},
+                 {".OCULTO", false}};
     for (const auto& c : casos) {
         EXPECT_EQ(nombre_simple(c.nombre), c.valido) << c.nombre;
         std::string linea =
