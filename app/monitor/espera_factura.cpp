@@ -255,8 +255,11 @@ Pendiente Monitor::pendiente(const fs::path& documento, const Diario& d) {
 // does, logging only the lines the log does not hold yet.
 void Monitor::termina(const fs::path& documento, const Diario& d) {
     std::error_code ec;
-    fs::remove(documento, ec);
+    // Only the document that was printed: a billing program that saw it go may
+    // already have written its next one under the same name.
+    if (lee_archivo(documento) == d.texto) fs::remove(documento, ec);
     auto lineas = lineas_de(d.texto);
+    for (auto& l : lineas) l = recorta_der(l);  // as the log holds them
     if (lineas.empty() || !t_.abrir("rreporte")) return;
     auto& log = t_.actual();
     auto hay = lineas_visibles(log);
@@ -269,7 +272,7 @@ void Monitor::termina(const fs::path& documento, const Diario& d) {
         }
     auto ahora = dbf::fecha_hora_local(r_.ahora());
     for (std::size_t i = ya; i < lineas.size(); ++i)
-        if (!log.agrega({{"fecha", ahora}, {"linea", recorta_der(lineas[i])}}))
+        if (!log.agrega({{"fecha", ahora}, {"linea", lineas[i]}}))
             p_.anota("rreporte: " + log.error());
 }
 

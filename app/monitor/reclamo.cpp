@@ -91,7 +91,7 @@ std::optional<Diario> lee_reclamo(const fs::path& reclamo) {
         } else if (clave == "texto") {
             std::size_t largo = 0;
             std::from_chars(valor.data(), valor.data() + valor.size(), largo);
-            if (i + largo > s.size()) return std::nullopt;
+            if (i > s.size() || largo > s.size() - i) return std::nullopt;  // no wrap-around
             d.texto = s.substr(i, largo);
             i += largo + 1;  // the text is followed by a line feed
             con_texto = true;

@@ -373,6 +373,32 @@ TEST_F(Vigilancia, RestartReleasesUnsentClaimsAndFinishesSentOnes) {
     EXPECT_FALSE(fs::exists(sin_enviar));
 }
 
+// The billing program saw the printed file go and wrote its next document
+// under the same name before the journal was dropped: that one is kept.
+TEST_F(Vigilancia, RestartKeepsTheNextDocumentWrittenUnderThePrintedName) {
+    fs::path f = escribe("a.txt", factura);
+    deja_reclamo(f, "<REPORTE-X>  \r\n<FIN>\r\n", Etapa::impreso);
+    ASSERT_TRUE(t.abrir("rreporte"));
+    ASSERT_TRUE(t.actual().agrega({{"linea", "<REPORTE-X>"}}));
+    ASSERT_TRUE(t.actual().agrega({{"linea", "<FIN>"}}));
+    EXPECT_TRUE(m().recupera().empty());
+    EXPECT_TRUE(fs::exists(f));
+    EXPECT_EQ(tabla("rreporte").size(), 2u);  // logged already, trailing blanks aside
+    EXPECT_EQ(m().tick(), Tic::impreso);
+    EXPECT_FALSE(fs::exists(f));
+}
+
+// Anyone who can write to the folder can leave a journal; a length that would
+// wrap around must not send the reader round for ever.
+TEST_F(Vigilancia, JournalWithAnImpossibleLengthIsNotRead) {
+    fs::path f = escribe("a.txt", factura);
+    std::ofstream(reclamo_de(f), std::ios::binary)
+        << "TARVESK reclamo 1\ntexto 18446744073709551571\nX\n";
+    EXPECT_TRUE(m().recupera().empty());
+    EXPECT_NE(m().tick(), Tic::impreso);  // returns, and leaves the claimed file alone
+    EXPECT_TRUE(fs::exists(f));
+}
+
 TEST_F(Vigilancia, InterruptedDocumentWaitsForTheOperator) {
     fs::path f = escribe("a.txt", factura);
     deja_reclamo(f, factura, Etapa::enviando);
