@@ -34,6 +34,9 @@ int imprimir(const std::vector<std::string>& args) {
     if (archivo.empty()) return uso();
     Puesto p(sin_pausas);
     if (!p.abre(carpeta)) return 1;
+    // Like a monitor, the run holds fiscal and salida for itself: another run
+    // on this installation meanwhile would mix its lines with this one's.
+    p.e.swexclusivo = true;
     Reloj& reloj = p.r;
     std::string error;
     std::error_code ec;

@@ -93,6 +93,7 @@ int zetas(const std::vector<std::string>& args) {
     carpetas_de(e, fs::absolute(carpeta));
     Tablas t(e, avisos, reloj);
     Inicio(e, t);
+    e.swexclusivo = true;  // its printing runs hold fiscal and salida for themselves
     Familia familia = familia_de(e.c_modelo);
 
     auto sesion = vincula(e, avisos);

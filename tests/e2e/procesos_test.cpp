@@ -267,6 +267,20 @@ TEST_F(Procesos, EstadoShowsTheIdentityAndImprimirPrintsOneDocument) {
     EXPECT_NE(rc, 0);
     EXPECT_NE(out.find("Archivo Formato Fiscal Incompleto"), std::string::npos) << out;
     EXPECT_EQ(a.clientes().size(), 2u);
+
+    // While another run has fiscal open, even shared, this one would mix its
+    // lines into the other's: it refuses instead.
+    Estado otro;
+    carpetas_de(otro, a.dir);
+    AvisosGrabados avisos;
+    RelojFalso reloj;
+    Tablas ocupadas(otro, avisos, reloj);
+    ASSERT_TRUE(ocupadas.abrir("fiscal"));
+    std::ofstream(dentro, std::ios::binary) << documento(3);
+    out = corre(a, "imprimir " + dentro.string() + " --sin-pausas", rc);
+    EXPECT_NE(rc, 0) << out;
+    EXPECT_TRUE(fs::exists(dentro));
+    EXPECT_EQ(a.clientes().size(), 2u);
 }
 
 // A Dornix printer that stops answering after the invoice's first rows.
