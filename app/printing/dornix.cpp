@@ -26,7 +26,9 @@ std::string hora(std::string h) {
 void precio_con_centimos(Lote& lote) {
     Fila& f = lote.filas.back();
     std::string& precio = f.argumentos.at(2);
-    if (precio.empty() || !std::all_of(precio.begin(), precio.end(), ::isdigit)) return;
+    if (precio.empty() ||
+        !std::all_of(precio.begin(), precio.end(), [](unsigned char c) { return std::isdigit(c); }))
+        return;
     auto argumentos = f.argumentos;
     argumentos[2] += ".00";
     f = llamada(f.operacion, std::move(argumentos), f.imprime, f.recibe);
