@@ -199,19 +199,15 @@ bool ensancha_clave(Tablas& t, std::string& error) {
     }
     nuevo.reset();
     viejo.reset();
-    // The old table goes aside until the new one stands in its place, then
-    // away: it may hold plain passwords.
-    fs::path respaldo = ruta.parent_path() / "usuario_angosto.dbf";
-    fs::rename(ruta, respaldo, ec);
-    if (!ec) fs::rename(nuevo_ruta, ruta, ec);
+    // One rename puts the new table in place of the old one, which may hold
+    // plain passwords: at no moment is there no usuario table.
+    fs::rename(nuevo_ruta, ruta, ec);
     if (ec) {
         error = "No se pudo reemplazar usuario: " + ec.message();
         std::error_code ec2;
-        if (!fs::exists(ruta, ec2)) fs::rename(respaldo, ruta, ec2);
         fs::remove(nuevo_ruta, ec2);
         return false;
     }
-    fs::remove(respaldo, ec);
     return true;
 }
 
