@@ -29,7 +29,14 @@ bool esperar_sistema(int fd, int ms) {
         }
         pollfd p{fd, POLLIN, 0};
         const int r = poll(&p, 1, int(resta));
-        if (r > 0) return true;
+        if (r > 0 && (p.revents & POLLIN)) return true;
+        if (r > 0) {
+            // Hung up or failed: nothing will come, so the pause keeps its
+            // length instead of spinning on a descriptor that is always ready.
+            timespec t{time_t(resta / 1000), long(resta % 1000) * 1000000};
+            nanosleep(&t, nullptr);
+            return false;
+        }
         if (r == 0) return false;
         if (errno != EINTR) return false;
     }

@@ -206,7 +206,7 @@ bool sAbrir_Serie(const char* puerto) {
         return false;
     }
     // O_NONBLOCK only for the open itself, which could wait for a carrier.
-    const int fd = open(ruta, O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
+    const int fd = sLejos_De_Estandar(open(ruta, O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK));
     if (fd < 0) {
         sTraza("No se pudo abrir el puerto COM (%s) \n", ruta);
         return false;

@@ -208,7 +208,8 @@ int sAbrir_Socket() {
     }
     int fd = -1;
     for (const addrinfo* a = lista; a; a = a->ai_next) {
-        fd = socket(a->ai_family, a->ai_socktype | SOCK_CLOEXEC, a->ai_protocol);
+        fd =
+            sLejos_De_Estandar(socket(a->ai_family, a->ai_socktype | SOCK_CLOEXEC, a->ai_protocol));
         if (fd < 0) {
             sTraza("socket failed with error: %ld\n", long(errno));
             freeaddrinfo(lista);

@@ -1,6 +1,9 @@
 #pragma once
 // A transport only moves bytes; the frame protocol builds and judges them.
 // Each transport fills one table of operations.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include "estado.h"
 
 namespace dn {
@@ -29,6 +32,15 @@ extern const Transporte kTcp;
 
 // The transport the state selects: TCP when 1, serial otherwise.
 const Transporte& sTransporte();
+
+// A port or socket must not take descriptor 0, 1 or 2 of a host that closed
+// them: the traces written to standard output would go to the printer.
+inline int sLejos_De_Estandar(int fd) {
+    if (fd < 0 || fd > 2) return fd;
+    const int otro = fcntl(fd, F_DUPFD_CLOEXEC, 3);
+    close(fd);
+    return otro;
+}
 
 // Opens and configures the serial port named by the port number text.
 bool sAbrir_Serie(const char* puerto);

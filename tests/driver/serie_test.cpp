@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <pty.h>
 #include <sys/ioctl.h>
+#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -58,6 +59,28 @@ class Serie : public ::testing::Test {
     char nombre[128] = {};
     termios antes{};
 };
+
+// A host that closed its standard output: the port must not take descriptor
+// 1, or every trace line would travel to the printer.
+TEST_F(Serie, LasTrazasNoVanALaImpresoraSiElAnfitrionCerroSuSalida) {
+    setenv("DN_COM1", nombre, 1);
+    pid_t hijo = fork();
+    ASSERT_GE(hijo, 0);
+    if (hijo == 0) {
+        close(1);
+        char uno[] = "1";
+        PFabrepuerto(uno);
+        PFcierrapuerto();
+        _exit(0);
+    }
+    int st = 0;
+    ASSERT_EQ(waitpid(hijo, &st, 0), hijo);
+    ASSERT_TRUE(WIFEXITED(st));
+    fcntl(maestro, F_SETFL, fcntl(maestro, F_GETFL) | O_NONBLOCK);
+    char b[256];
+    ssize_t n = read(maestro, b, sizeof b);
+    EXPECT_LE(n, 0) << std::string(b, n > 0 ? size_t(n) : 0);
+}
 
 TEST_F(Serie, Linea9600_8N1SinControlDeFlujoYExclusiva) {
     setenv("DN_COM1", nombre, 1);
