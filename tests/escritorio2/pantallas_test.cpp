@@ -15,6 +15,7 @@
 #include <QTableWidget>
 #include <cstdlib>
 
+#include "../uikit/gui/pantalla.h"
 #include "apoyo.h"
 #include "config/ui/opciones_fiscal.h"
 #include "config/ui/para_fiscal.h"
@@ -29,27 +30,11 @@
 namespace tarvesk::ui {
 namespace {
 
-QString carpeta_pantallas() {
-    const char* d = std::getenv("TARVESK_PANTALLAS");
-    QString c = d && *d ? QString::fromLocal8Bit(d) : QStringLiteral(TARVESK_BIN "/pantallas");
-    QDir().mkpath(c);
-    return c;
-}
-
 // Saves the shown window; a blank picture (nothing drawn) fails.
 void foto(QWidget* w, const char* nombre) {
     ASSERT_TRUE(w);
     w->show();
-    QCoreApplication::processEvents();
-    QImage img = w->grab().toImage();
-    ASSERT_FALSE(img.isNull());
-    QRgb fondo = img.pixel(img.width() / 2, img.height() - 3);
-    int distintos = 0;
-    for (int y = 0; y < img.height(); y += 7)
-        for (int x = 0; x < img.width(); x += 7) distintos += img.pixel(x, y) != fondo;
-    EXPECT_GT(distintos, 50) << nombre;
-    QString ruta = carpeta_pantallas() + "/" + nombre + ".png";
-    EXPECT_TRUE(img.save(ruta)) << ruta.toStdString();
+    guarda_pantalla(w, nombre);
 }
 
 class Pantallas : public Formulario {};

@@ -11,6 +11,7 @@
 #include <cstdlib>
 
 #include "ayuda.h"
+#include "pantalla.h"
 #include "uikit/ui/boton_cmd_img.h"
 #include "uikit/ui/calculadora.h"
 #include "uikit/ui/contacto.h"
@@ -22,26 +23,8 @@ namespace {
 
 using namespace std::chrono_literals;
 
-QString carpeta() {
-    const char* d = std::getenv("TARVESK_PANTALLAS");
-    QString c = d && *d ? QString::fromLocal8Bit(d) : QStringLiteral(TARVESK_BIN "/pantallas");
-    QDir().mkpath(c);
-    return c;
-}
-
-// Saves the window and checks the picture is a drawn window, not a blank.
 void guarda(QWidget* w, const char* nombre) {
-    ASSERT_TRUE(w);
-    QCoreApplication::processEvents();  // pending layouts first
-    QImage img = w->grab().toImage();
-    ASSERT_FALSE(img.isNull());
-    int distintos = 0;
-    QRgb esquina = img.pixel(img.width() / 2, img.height() - 3);
-    for (int y = 0; y < img.height(); y += 7)
-        for (int x = 0; x < img.width(); x += 7) distintos += img.pixel(x, y) != esquina;
-    EXPECT_GT(distintos, 50) << nombre;
-    QString ruta = carpeta() + "/" + nombre + ".png";
-    EXPECT_TRUE(img.save(ruta)) << ruta.toStdString();
+    guarda_pantalla(w, nombre);
 }
 
 TEST(Pantallas, Mensajes) {
