@@ -7,6 +7,7 @@
 #include "monitor/puesto.h"
 #include "monitor/verifica.h"
 #include "ordenes.h"
+#include "printing/familias.h"
 
 namespace tarvesk::cli {
 
@@ -41,6 +42,7 @@ int estado(const std::vector<std::string>& args) {
     Puesto p(false);
     if (!p.abre(carpeta)) return 1;
     Estado& e = p.e;
+    if (!familia_de(e)) return 1;  // the binding has said why
     std::printf("Impresora: %s (%s) (%s)\n", para_terminal(e.c_nomimpre).c_str(),
                 tipo_conexion(e).c_str(), para_terminal(puerto_conexion(e)).c_str());
     if (!p.sesion->f_abrirpuerto()) return 1;  // its message has been shown

@@ -11,6 +11,7 @@
 #include "data/esquemas.h"
 #include "ordenes.h"
 #include "printing/documento.h"
+#include "printing/familias.h"
 #include "printing/muestra_filas.h"
 #include "printing/traduccion.h"
 
@@ -126,7 +127,7 @@ int traducir(const std::vector<std::string>& args) {
         }
     }
     if (archivo.empty()) return uso();
-    if (!familia.empty() && !traductor_de(familia)) {
+    if (!familia.empty() && !familia_de(familia)) {
         std::fprintf(stderr, "La familia debe ser 1 (PNP), 2 (THE FACTORY) o 3 (DORNIX)\n");
         return 2;
     }

@@ -94,7 +94,9 @@ int zetas(const std::vector<std::string>& args) {
     Tablas t(e, avisos, reloj);
     Inicio(e, t);
     e.swexclusivo = true;  // its printing runs hold fiscal and salida for themselves
-    Familia familia = familia_de(e.c_modelo);
+    const DescriptorFamilia* de_familia = familia_para_z(e, avisos);
+    if (!de_familia) return 1;
+    const DescriptorFamilia& familia = *de_familia;
 
     auto sesion = vincula(e, avisos);
     LecturaImpresora l;

@@ -22,8 +22,8 @@ std::string entre_parentesis(const std::string& s) {
 }
 }  // namespace
 
-Verificacion verifica_impresora(Estado& e, SesionImpresora& s, Reloj& r, Avisos& a) {
-    Verificacion v;
+RevisionImpresora verifica_impresora(Estado& e, SesionImpresora& s, Reloj& r, Avisos& a) {
+    RevisionImpresora v;
     const std::string tipo = entre_parentesis(tipo_conexion(e));
     const std::string puerto = entre_parentesis(puerto_conexion(e));
     const std::string espera =

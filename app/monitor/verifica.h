@@ -12,7 +12,7 @@
 
 namespace tarvesk {
 
-struct Verificacion {
+struct RevisionImpresora {
     bool swpuerto = false;   // the connection opened
     bool swfiscal = false;   // the printer answered on line
     bool identidad = false;  // est_001.txt was written
@@ -20,7 +20,7 @@ struct Verificacion {
 };
 
 // Runs the check and sets swpuerto, swfiscal and swactivar.
-Verificacion verifica_impresora(Estado& e, SesionImpresora& s, Reloj& r, Avisos& a);
+RevisionImpresora verifica_impresora(Estado& e, SesionImpresora& s, Reloj& r, Avisos& a);
 
 // "WiFi", "USB" or "Serial", and the port as users see it.
 std::string tipo_conexion(const Estado& e);

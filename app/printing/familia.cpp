@@ -6,14 +6,14 @@
 #include <system_error>
 
 #include "comun/texto.h"
-#include "printing/sesion_factory.h"
-#include "printing/sesion_texto.h"
+#include "printing/familias.h"
 
 namespace tarvesk {
 
 namespace {
 
-// An unknown family code: nothing bound, every routine fails quietly.
+// An unknown family code: nothing bound, every routine fails (the binding
+// has said why).
 class SinFamilia : public SesionImpresora {
   public:
     using SesionImpresora::SesionImpresora;
@@ -24,7 +24,7 @@ class SinFamilia : public SesionImpresora {
         return false;
     }
     std::string ultimo() override { return ""; }
-    Posiciones posiciones() const override { return posiciones_de(""); }
+    Posiciones posiciones() const override { return Posiciones{3, 12, 10}; }
     bool vinculada(std::string_view) const override { return false; }
 
   protected:
@@ -158,10 +158,8 @@ const std::vector<Firma>& operaciones_factory() {
 }
 
 std::string biblioteca_de(const Estado& e) {
-    if (e.c_modelo == "1") return "PNPDLL.so";
-    if (e.c_modelo == "2") return e.c_tipo == "1" ? "tf-ifuu.so" : "tf-ifss.so";
-    if (e.c_modelo == "3") return e.c_bits32 ? "DN32.so" : "DN64.so";
-    return "";
+    const DescriptorFamilia* f = familia_de(e);
+    return f ? f->biblioteca(e) : "";
 }
 
 std::filesystem::path carpeta_del_programa() {
@@ -186,33 +184,29 @@ Vinculo vincula_operaciones(std::shared_ptr<Biblioteca> lib, const std::vector<F
 
 std::unique_ptr<SesionImpresora> vincula(Estado& e, Avisos& avisos,
                                          const std::filesystem::path& carpeta) {
-    std::string nombre = biblioteca_de(e);
-    if (nombre.empty()) return std::make_unique<SinFamilia>(e, avisos);
-
+    const DescriptorFamilia* familia = familia_de(e);
+    if (!familia) {
+        avisos.aviso(e.c_aviso1, aviso_familia_desconocida(e.c_modelo), Icono::alto);
+        return std::make_unique<SinFamilia>(e, avisos);
+    }
+    std::string nombre = familia->biblioteca(e);
     std::string error;
     auto lib = Biblioteca::carga(nombre, carpeta, error);
     if (!lib) {
-        if (e.c_modelo == "3" && e.c_bits32 && sizeof(void*) == 8)
+        if (familia->de_32_bits && e.c_bits32 && sizeof(void*) == 8)
             error +=
                 "\nEste programa es de 64 bits y no puede usar la biblioteca de 32 bits: "
                 "desmarque la opción de 32 bits en los parámetros de la impresora.";
         avisos.aviso(titulo_error_global, error, Icono::alto);
     }
-    const auto& firmas = e.c_modelo == "1"   ? operaciones_pnp()
-                         : e.c_modelo == "2" ? operaciones_factory()
-                                             : operaciones_dornix();
     std::vector<std::string> faltan;
-    Vinculo v = vincula_operaciones(std::move(lib), firmas, faltan);
+    Vinculo v = vincula_operaciones(std::move(lib), familia->operaciones(), faltan);
     if (!faltan.empty())
         avisos.aviso(titulo_error_global,
                      "La biblioteca " + nombre + " no tiene estas operaciones: " + lista(faltan) +
                          ". Los pasos que las usan no se enviarán a la impresora.",
                      Icono::alto);
-
-    if (e.c_modelo == "2") return std::make_unique<SesionFactory>(e, avisos, std::move(v));
-    return std::make_unique<SesionTexto>(
-        e, avisos, std::move(v),
-        e.c_modelo == "1" ? SesionTexto::Tipo::pnp : SesionTexto::Tipo::dornix);
+    return familia->sesion(e, avisos, std::move(v));
 }
 
 }  // namespace tarvesk

@@ -11,6 +11,7 @@
 #include "comun/texto.h"
 #include "data/esquemas.h"
 #include "printing/documento.h"
+#include "printing/familias.h"
 
 namespace tarvesk {
 
@@ -43,6 +44,7 @@ void imprimir_ticket::abre() {
     lote_ = Lote{};
     tira_ = Tira{};
     error_puerto_ = false;
+    rechazado_ = false;
     if (!t_.crea("salida", campos_de("salida"))) p_.anota("No se pudo crear la tabla salida");
 
     std::string todo;
@@ -73,6 +75,10 @@ void imprimir_ticket::corre() {
     lote_ = traduce(lineas_fiscal(), corrida_, e_);
     for (const auto& nota : lote_.notas) p_.anota(nota);
     escribe_salida();
+    if (!familia_de(e_)) {
+        rechaza(aviso_familia_desconocida(e_.c_modelo));
+        return;
+    }
 
     p_.estado("Conectando...");
     r_.espera(pausa_linea);
@@ -100,6 +106,14 @@ void imprimir_ticket::corre() {
             p_.estado("Finalizado");
         }
     }
+    for (std::size_t i = 0; i < lineas_tira; ++i) simulando("");
+}
+
+void imprimir_ticket::rechaza(const std::string& motivo) {
+    // Nothing was sent: the document stays as it was, neither removed nor logged.
+    rechazado_ = true;
+    p_.anota(motivo);
+    p_.estado("Documento rechazado");
     for (std::size_t i = 0; i < lineas_tira; ++i) simulando("");
 }
 
@@ -186,8 +200,8 @@ void imprimir_ticket::sella_zeta() {
 void imprimir_ticket::cierra() {
     // A document that never reached the printer stays for the next poll, which
     // prints it and logs it then; logging it now would log it twice.
-    bool espera_otra =
-        error_puerto_ && !e_.c_arimprimir.empty() && std::filesystem::exists(e_.c_arimprimir);
+    bool espera_otra = rechazado_ || (error_puerto_ && !e_.c_arimprimir.empty() &&
+                                      std::filesystem::exists(e_.c_arimprimir));
     if (!espera_otra) borra_documento();
     e_.c_arimprimir.clear();
     if (!espera_otra) registra();

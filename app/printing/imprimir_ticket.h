@@ -53,10 +53,13 @@ class imprimir_ticket {
     const Lote& lote() const { return lote_; }
     const Tira& tira() const { return tira_; }
     bool error_puerto() const { return error_puerto_; }
+    // The document was refused before anything was sent.
+    bool rechazado() const { return rechazado_; }
 
   private:
     std::vector<std::string> lineas_fiscal();
     void escribe_salida();
+    void rechaza(const std::string& motivo);
     void ejecuta(std::size_t i, const Fila& f);
     bool guarda(const std::string& archivo, const std::string& texto);
     void despues();
@@ -75,6 +78,7 @@ class imprimir_ticket {
     Tira tira_{};
     std::string buffer_;
     bool error_puerto_ = false;
+    bool rechazado_ = false;
 };
 
 }  // namespace tarvesk

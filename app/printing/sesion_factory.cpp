@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 
+#include "printing/familias.h"
 #include "printing/fila.h"
 
 namespace tarvesk {
@@ -70,6 +71,10 @@ std::optional<int> SesionFactory::tf(std::string_view operacion,
         return r;
     }
     return reinterpret_cast<int (*)(E, E, T, T)>(f)(&status_, &error_, a0.data(), a1.data());
+}
+
+Posiciones SesionFactory::posiciones() const {
+    return familia_factory.posiciones;
 }
 
 bool SesionFactory::f_abrirpuerto() {

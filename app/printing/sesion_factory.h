@@ -26,7 +26,7 @@ class SesionFactory : public SesionImpresora {
     bool llama(const std::string& operacion, const std::vector<std::string>& argumentos,
                std::string& buffer) override;
     std::string ultimo() override { return ""; }  // answers come in files and buffers
-    Posiciones posiciones() const override { return posiciones_de("2"); }
+    Posiciones posiciones() const override;
     bool vinculada(std::string_view operacion) const override {
         return v_.busca(operacion) != nullptr;
     }

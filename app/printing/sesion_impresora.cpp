@@ -23,12 +23,6 @@ std::string sin_guiones(std::string_view s) {
 
 }  // namespace
 
-Posiciones posiciones_de(std::string_view c_modelo) {
-    if (c_modelo == "2") return {2, 12, 3};
-    if (c_modelo == "3") return {4, 10, 8};
-    return {3, 12, 10};
-}
-
 bool SesionImpresora::lee(const char* archivo, bool identidad, std::vector<std::string>& campos) {
     borra_estatus(e_, archivo);
     if (!f_abrirpuerto()) return false;

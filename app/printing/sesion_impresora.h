@@ -26,10 +26,6 @@ struct Posiciones {
     int ultima_factura;
 };
 
-// By family code `c_modelo`. The Dornix identity reads "OK", two status
-// words, then the printer's data, whose first field is the registration.
-Posiciones posiciones_de(std::string_view c_modelo);
-
 class SesionImpresora : public Sesion {
   public:
     SesionImpresora(Estado& e, Avisos& avisos) : e_(e), avisos_(avisos) {}

@@ -57,8 +57,7 @@ std::optional<std::string> SesionTexto::pf(std::string_view operacion,
 }
 
 std::optional<std::string> SesionTexto::abre() {
-    if (tipo_ == Tipo::dornix && !e_.c_ip.empty())
-        return pf("PFabrepuertoWiFi", {e_.c_ip, e_.c_puerta});
+    if (familia_.por_red && !e_.c_ip.empty()) return pf("PFabrepuertoWiFi", {e_.c_ip, e_.c_puerta});
     std::string numero = e_.c_puerto.empty() ? "" : e_.c_puerto.substr(e_.c_puerto.size() - 1);
     return pf("PFabrepuerto", {numero});
 }
@@ -76,17 +75,16 @@ bool SesionTexto::f_abrirpuerto() {
 }
 
 void SesionTexto::f_cerrarpuerto() {
-    // The driver keeps its connection for the whole run.
-    if (tipo_ == Tipo::pnp) pf("PFcierrapuerto");
+    if (familia_.cierra_puerto) pf("PFcierrapuerto");
 }
 
 bool SesionTexto::acepta_estatus(const std::optional<std::string>& r) const {
     if (!r) return false;
-    return tipo_ == Tipo::pnp ? *r == "OK" : r->rfind("OK", 0) == 0;
+    return familia_.estatus_exacto ? *r == "OK" : r->rfind("OK", 0) == 0;
 }
 
 bool SesionTexto::f_estatusimpresora() {
-    auto r = pf("PFestatus", {tipo_ == Tipo::pnp ? "W" : "N"});
+    auto r = pf("PFestatus", {familia_.estatus_en_linea});
     return acepta_estatus(r) && en_linea(ultimo());
 }
 
@@ -100,7 +98,7 @@ std::string SesionTexto::ultimo() {
 }
 
 Posiciones SesionTexto::posiciones() const {
-    return posiciones_de(tipo_ == Tipo::dornix ? "3" : "1");
+    return familia_.posiciones;
 }
 
 bool SesionTexto::escribe_identidad(const std::filesystem::path& archivo) {

@@ -8,15 +8,15 @@
 #include <vector>
 
 #include "printing/familia.h"
+#include "printing/familias.h"
 #include "printing/sesion_impresora.h"
 
 namespace tarvesk {
 
 class SesionTexto : public SesionImpresora {
   public:
-    enum class Tipo { pnp, dornix };
-    SesionTexto(Estado& e, Avisos& avisos, Vinculo vinculo, Tipo tipo)
-        : SesionImpresora(e, avisos), v_(std::move(vinculo)), tipo_(tipo) {}
+    SesionTexto(Estado& e, Avisos& avisos, Vinculo vinculo, const DescriptorFamilia& familia)
+        : SesionImpresora(e, avisos), v_(std::move(vinculo)), familia_(familia) {}
 
     bool f_abrirpuerto() override;
     void f_cerrarpuerto() override;
@@ -47,7 +47,7 @@ class SesionTexto : public SesionImpresora {
     std::optional<std::string> abre();
 
     Vinculo v_;
-    Tipo tipo_;
+    const DescriptorFamilia& familia_;
 };
 
 }  // namespace tarvesk

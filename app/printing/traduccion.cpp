@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "comun/texto.h"
+#include "printing/familias.h"
 #include "printing/piezas.h"
 
 namespace tarvesk {
@@ -98,16 +99,10 @@ void devolucion_pf(const std::string& l, std::string fecha, std::string hora, Co
 
 }  // namespace piezas
 
-Traductor traductor_de(std::string_view c_modelo) {
-    if (c_modelo == "1") return &pnp;
-    if (c_modelo == "2") return &factory;
-    if (c_modelo == "3") return &dornix;
-    return nullptr;
-}
-
 Lote traduce(const std::vector<std::string>& crudas, Corrida& corrida, const Estado& e) {
     Lote lote;
-    Traductor t = traductor_de(e.c_modelo);
+    const DescriptorFamilia* familia = familia_de(e);
+    Traductor t = familia ? familia->traduce : nullptr;
     for (const auto& cruda : crudas) {
         std::string l = normaliza(cruda);
         if (t && !l.empty() && l.front() == '<') t(l, corrida, e, lote);

@@ -25,10 +25,8 @@ void pnp(const std::string& linea, Corrida& corrida, const Estado& e, Lote& lote
 void factory(const std::string& linea, Corrida& corrida, const Estado& e, Lote& lote);
 void dornix(const std::string& linea, Corrida& corrida, const Estado& e, Lote& lote);
 
-// The procedure of family `c_modelo` ("1", "2", "3"); nullptr for any other.
-Traductor traductor_de(std::string_view c_modelo);
-
-// Every raw line normalised and, when it starts with "<", translated.
+// Every raw line normalised and, when it starts with "<", translated by the
+// configured family's procedure; a family code of no family translates nothing.
 Lote traduce(const std::vector<std::string>& crudas, Corrida& corrida, const Estado& e);
 
 // The tax code PNP and Dornix items carry: the tax number, "0" exempt to "4" perceived.

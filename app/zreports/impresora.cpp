@@ -20,11 +20,16 @@ bool contadores_completos(const LecturaImpresora& l) {
 
 }  // namespace
 
-PanelImpresora panel_de(const LecturaImpresora& l, Familia f) {
+const DescriptorFamilia* familia_para_z(const Estado& e, Avisos& avisos) {
+    const DescriptorFamilia* f = familia_de(e);
+    if (!f) avisos.aviso(e.c_aviso, aviso_familia_desconocida(e.c_modelo), Icono::alto);
+    return f;
+}
+
+PanelImpresora panel_de(const LecturaImpresora& l, const DescriptorFamilia& f) {
     // The same places the session routines read, so the panel and the Z
     // records name the registration alike (the Dornix one is a data field).
-    const char* codigo = f == Familia::pnp ? "1" : f == Familia::factory ? "2" : "3";
-    Posiciones pos = posiciones_de(codigo);
+    const Posiciones& pos = f.posiciones;
     PanelImpresora p;
     if (l.identidad) {
         if (auto r = elemento(l.zfiscal, static_cast<size_t>(pos.registro))) p.registro = *r;
@@ -42,7 +47,8 @@ bool impresora_de_la_empresa(const std::string& est_001, const std::string& c_nu
     return !c_num_rif.empty() && t.find(c_num_rif) != std::string::npos;
 }
 
-AperturaZ apertura_obtener_z(const LecturaImpresora& l, Familia f, const std::string& c_num_rif) {
+AperturaZ apertura_obtener_z(const LecturaImpresora& l, const DescriptorFamilia& f,
+                             const std::string& c_num_rif) {
     AperturaZ a;
     a.panel = panel_de(l, f);
     a.estado =
@@ -55,8 +61,8 @@ AperturaZ apertura_obtener_z(const LecturaImpresora& l, Familia f, const std::st
     return a;
 }
 
-MenuReportes apertura_reportes(const LecturaImpresora& l, Familia f, Tablas& tablas, Avisos& avisos,
-                               const std::string& titulo) {
+MenuReportes apertura_reportes(const LecturaImpresora& l, const DescriptorFamilia& f,
+                               Tablas& tablas, Avisos& avisos, const std::string& titulo) {
     MenuReportes m;
     m.panel = panel_de(l, f);
     const char* fallo = "Error en el estatus de impresora fiscal";

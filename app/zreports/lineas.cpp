@@ -22,8 +22,8 @@ std::string aammdd(const dbf::Fecha& f) {
 
 }  // namespace
 
-std::string linea_memoria_z(int numero, Familia familia) {
-    std::string n = ceros(numero, familia == Familia::pnp ? 4 : 6);
+std::string linea_memoria_z(int numero, const DescriptorFamilia& familia) {
+    std::string n = ceros(numero, familia.ancho_numero_z);
     return "<MEMORIA-ZETA / NUMERO><DESDE " + n + "><HASTA " + n + "><ARCHIVO-SALIDA z" +
            ceros(numero, 4) + ".txt>";
 }
@@ -56,16 +56,14 @@ std::optional<std::string> revisa_reimpresion(const PedidoReimpresion& p) {
     return std::nullopt;
 }
 
-std::string linea_reimpresion(const PedidoReimpresion& p, Familia familia) {
+std::string linea_reimpresion(const PedidoReimpresion& p, const DescriptorFamilia& familia) {
     bool detallado = p.tipo == TipoReporte::detallado;
     std::string desde, hasta;
-    const char* tipo =
-        familia == Familia::factory ? (detallado ? "A" : "S") : (detallado ? "D" : "M");
+    const char* tipo = detallado ? familia.tipo_detallado : familia.tipo_resumido;
     if (p.por_numero) {
-        int ancho = familia == Familia::pnp ? 4 : 6;
-        desde = ceros(p.desde, ancho);
-        hasta = ceros(p.hasta, ancho);
-    } else if (familia == Familia::dornix) {
+        desde = ceros(p.desde, familia.ancho_numero_z);
+        hasta = ceros(p.hasta, familia.ancho_numero_z);
+    } else if (familia.fecha_z_aammdd) {
         desde = aammdd(p.fecha_desde);
         hasta = aammdd(p.fecha_hasta);
     } else {

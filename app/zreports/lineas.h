@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "data/dbf.h"
-#include "zreports/familia.h"
+#include "printing/familias.h"
 
 namespace tarvesk {
 
@@ -18,7 +18,7 @@ inline constexpr const char* linea_reporte_x = "<REPORTE-X>";
 
 // One Z memory download: the number padded to 4 digits for PNP and to 6 for
 // the others, the answer file always z + 4 digits.
-std::string linea_memoria_z(int numero, Familia familia);
+std::string linea_memoria_z(int numero, const DescriptorFamilia& familia);
 
 enum class TipoReporte { resumen, detallado };
 
@@ -40,7 +40,7 @@ std::optional<std::string> revisa_reimpresion(const PedidoReimpresion& p);
 // The Z reprint line. PNP takes 4-digit numbers, DDMMYY dates and M or D; The
 // Factory 6-digit numbers, DDMMYY dates and S or A. Dornix gets what its
 // library accepts: digit numbers, YYMMDD dates and M or D, as PNP's letters.
-std::string linea_reimpresion(const PedidoReimpresion& p, Familia familia);
+std::string linea_reimpresion(const PedidoReimpresion& p, const DescriptorFamilia& familia);
 
 // Empties `fiscal` (every record marked deleted) and appends `lineas`. False
 // when the table could not be opened (the table layer has told the user) or

@@ -50,14 +50,14 @@ void ObtencionZ::sale_destino(const std::string& texto) {
     if (!f) aviso("No se pudo guardar la carpeta de destino en " + ruta.string(), Icono::alto);
 }
 
-bool ObtencionZ::obtiene(const RangoZ& rango, Familia familia) {
+bool ObtencionZ::obtiene(const RangoZ& rango, const DescriptorFamilia& familia) {
     avisos_.estado("Validando informaci\xf3n");
     reloj_.espera(std::chrono::milliseconds(300));
     if (auto rechazo = revisa_rango(rango)) {
         aviso(*rechazo);
         return false;
     }
-    if (familia == Familia::dornix) {
+    if (!familia.lee_memoria_z) {
         aviso(msg_dornix_sin_lectura, Icono::advertencia);
         return false;
     }
@@ -77,8 +77,8 @@ bool ObtencionZ::obtiene(const RangoZ& rango, Familia familia) {
     return pon_en_fiscal(tablas_, lineas);
 }
 
-bool ObtencionZ::lee_respuestas(const RangoZ& rango, Familia familia, const std::string& maquina,
-                                ResultadoZ& r) {
+bool ObtencionZ::lee_respuestas(const RangoZ& rango, const DescriptorFamilia& familia,
+                                const std::string& maquina, ResultadoZ& r) {
     std::string nombre_trama = "ztrama" + e_.c_latrama;
     if (!tablas_.abrir(nombre_trama)) return false;
     auto trama = lee_trama(tablas_.actual());
@@ -93,7 +93,8 @@ bool ObtencionZ::lee_respuestas(const RangoZ& rango, Familia familia, const std:
     return true;
 }
 
-ResultadoZ ObtencionZ::procesa(const RangoZ& rango, Familia familia, const std::string& maquina) {
+ResultadoZ ObtencionZ::procesa(const RangoZ& rango, const DescriptorFamilia& familia,
+                               const std::string& maquina) {
     ResultadoZ r;
     tablas_.f_cerrar("zetas");
     tablas_.duplica("zzeta", "zetas");

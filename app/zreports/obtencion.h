@@ -15,7 +15,7 @@
 #include "comun/estado.h"
 #include "comun/reloj.h"
 #include "data/tablas.h"
-#include "zreports/familia.h"
+#include "printing/familias.h"
 #include "zreports/rango.h"
 #include "zreports/zeta.h"
 
@@ -48,15 +48,16 @@ class ObtencionZ {
     // The fetch pass. True when `fiscal` holds one download line per number
     // and the printing engine is to run; each number's old answer file is
     // removed first, so a fetch that fails leaves that Z out.
-    bool obtiene(const RangoZ& rango, Familia familia);
+    bool obtiene(const RangoZ& rango, const DescriptorFamilia& familia);
 
     // The parse pass, after the printing engine has run.
-    ResultadoZ procesa(const RangoZ& rango, Familia familia, const std::string& maquina);
+    ResultadoZ procesa(const RangoZ& rango, const DescriptorFamilia& familia,
+                       const std::string& maquina);
 
   private:
     std::filesystem::path trabajo() const { return tablas_.carpeta_trabajo(); }
-    bool lee_respuestas(const RangoZ& rango, Familia familia, const std::string& maquina,
-                        ResultadoZ& r);
+    bool lee_respuestas(const RangoZ& rango, const DescriptorFamilia& familia,
+                        const std::string& maquina, ResultadoZ& r);
     void aviso(const std::string& texto, Icono icono = Icono::informacion);
 
     Estado& e_;

@@ -5,8 +5,8 @@
 
 namespace tarvesk {
 
-bool pide_reimpresion(const PedidoReimpresion& p, Familia familia, Tablas& tablas, Avisos& avisos,
-                      Reloj& reloj, const std::string& titulo) {
+bool pide_reimpresion(const PedidoReimpresion& p, const DescriptorFamilia& familia, Tablas& tablas,
+                      Avisos& avisos, Reloj& reloj, const std::string& titulo) {
     avisos.estado("Validando informaci\xf3n");
     reloj.espera(std::chrono::milliseconds(300));
     if (auto rechazo = revisa_reimpresion(p)) {

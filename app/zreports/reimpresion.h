@@ -2,7 +2,7 @@
 // The print click of the Z reprint form, without its window.
 #include <string>
 
-#include "zreports/familia.h"
+#include "printing/familias.h"
 #include "zreports/lineas.h"
 
 namespace tarvesk {
@@ -18,7 +18,7 @@ inline constexpr const char* msg_papel =
 // before a detailed report, then leaves the reprint line as the only line of
 // `fiscal`. True when the printing form is to run; false leaves `fiscal` as
 // it was.
-bool pide_reimpresion(const PedidoReimpresion& p, Familia familia, Tablas& tablas, Avisos& avisos,
-                      Reloj& reloj, const std::string& titulo);
+bool pide_reimpresion(const PedidoReimpresion& p, const DescriptorFamilia& familia, Tablas& tablas,
+                      Avisos& avisos, Reloj& reloj, const std::string& titulo);
 
 }  // namespace tarvesk

@@ -11,11 +11,11 @@ const std::array<const char*, 20> campos_monto = {
     "percibido", "npercibido", "igtf",    "vigtf",  "nc_igtf",  "vnc_igtf"};
 
 RegistroZ lee_zeta(std::string_view respuesta, const std::vector<RegistroTrama>& trama,
-                   Familia familia, const std::string& maquina, int numero) {
+                   const DescriptorFamilia& familia, const std::string& maquina, int numero) {
     RegistroZ z;
     z.maquina = maquina;
     z.zeta = ceros(numero, 4);
-    bool por_comas = familia == Familia::pnp;
+    bool por_comas = familia.zeta_por_comas;
     auto valor = [&](size_t k) {
         return k < trama.size() ? extrae(respuesta, trama[k], por_comas) : std::string();
     };

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "data/dbf.h"
-#include "zreports/familia.h"
+#include "printing/familias.h"
 #include "zreports/trama.h"
 
 namespace tarvesk {
@@ -26,7 +26,7 @@ struct RegistroZ {
 // The record of Z `numero` from its answer. PNP answers are comma fields,
 // the other families' fixed positions.
 RegistroZ lee_zeta(std::string_view respuesta, const std::vector<RegistroTrama>& trama,
-                   Familia familia, const std::string& maquina, int numero);
+                   const DescriptorFamilia& familia, const std::string& maquina, int numero);
 
 // Fills `desde` and `hasta` in order: the first record has no `desde`; a Z
 // whose last invoice equals the previous one's covers none (both emptied);

@@ -40,7 +40,7 @@ std::vector<std::string> respuestas() {
 std::vector<RegistroZ> zetas() {
     auto t = trama_pnp();
     std::vector<RegistroZ> zs;
-    for (const auto& a : respuestas()) zs.push_back(lee_zeta(a, t, Familia::pnp, "EOA7001234", 1));
+    for (const auto& a : respuestas()) zs.push_back(lee_zeta(a, t, familia_pnp, "EOA7001234", 1));
     rangos_factura(zs);
     return zs;
 }
@@ -51,7 +51,7 @@ void LeeYRangos(benchmark::State& s) {
     for (auto _ : s) {
         std::vector<RegistroZ> zs;
         for (size_t i = 0; i < rs.size(); ++i)
-            zs.push_back(lee_zeta(rs[i], t, Familia::pnp, "EOA7001234", static_cast<int>(i + 1)));
+            zs.push_back(lee_zeta(rs[i], t, familia_pnp, "EOA7001234", static_cast<int>(i + 1)));
         rangos_factura(zs);
         benchmark::DoNotOptimize(zs);
     }

@@ -11,7 +11,7 @@
 #include "monitor/ui/inicio.h"
 #include "monitor/ui/menu.h"
 #include "monitor/ui/textos_inicio.h"
-#include "printing/familia.h"
+#include "printing/familias.h"
 #include "puerto_tcp.h"
 
 namespace tarvesk::ui {
@@ -31,7 +31,7 @@ class SesionFalsa : public SesionImpresora {
     }
     std::string ultimo() override { return "OK"; }
     bool f_estatusimpresora() override { return true; }
-    Posiciones posiciones() const override { return posiciones_de("3"); }
+    Posiciones posiciones() const override { return familia_dornix.posiciones; }
     bool vinculada(std::string_view) const override { return true; }
 
   protected:

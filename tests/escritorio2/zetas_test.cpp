@@ -54,6 +54,18 @@ TEST_F(ObtenerZ, SinImpresoraNoSePuedeObtener) {
     EXPECT_FALSE(hijo<boton_cmd_img>(&f, "obtener")->isEnabled());
 }
 
+// A modelo of no family: the form is not opened, and built anyway it reads nothing.
+TEST_F(ObtenerZ, ModeloDesconocidoNoAbreNiLee) {
+    e.c_modelo = "7";
+    abre_obtener_z(en);
+    ASSERT_EQ(avisos.mensajes.size(), 1u);
+    EXPECT_NE(avisos.mensajes[0].texto.find("\"7\" no es una familia conocida"), std::string::npos);
+    obtener_z f(en);
+    EXPECT_NE(hijo<QLabel>(&f, "estado")->text().toStdString().find("no es una familia conocida"),
+              std::string::npos);
+    EXPECT_FALSE(hijo<boton_cmd_img>(&f, "obtener")->isEnabled());
+}
+
 TEST_F(ObtenerZ, ReglasDelRangoContraLaUltimaZ) {
     con_pnp(8);
     obtener_z f(en);

@@ -472,7 +472,7 @@ TEST_F(Vigilancia, PrinterGoingSilentStopsSendingAndKeepsTheDocument) {
     v.operaciones["PFSerial"] = {reinterpret_cast<void*>(&op_ok), 0};
     for (const char* op : {"PFabrefiscal", "PFrenglon", "PFtotal"})
         v.operaciones[op] = {reinterpret_cast<void*>(&op_callada), 1};
-    SesionTexto dornix(e, avisos, v, SesionTexto::Tipo::dornix);
+    SesionTexto dornix(e, avisos, v, familia_dornix);
     e.c_modelo = "3";
     fs::path f = escribe("a.txt",
                          "<FACTURA><RAZON A>\r\n"

@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "comun/avisos_grabados.h"
+#include "printing/familias.h"
 #include "printing/sesion_texto.h"
 
 namespace tarvesk {
@@ -44,7 +45,8 @@ TEST(Familia, BibliotecaDeCadaFamilia) {
     for (const Caso& c : {Caso{"1", "2", false, "PNPDLL.so"}, Caso{"2", "1", false, "tf-ifuu.so"},
                           Caso{"2", "2", false, "tf-ifss.so"}, Caso{"2", "3", false, "tf-ifss.so"},
                           Caso{"3", "1", false, "DN64.so"}, Caso{"3", "3", true, "DN32.so"},
-                          Caso{"4", "1", false, ""}, Caso{"", "1", false, ""}})
+                          Caso{"4", "1", false, ""}, Caso{"", "1", false, "DN64.so"},
+                          Caso{" ", "1", true, "DN32.so"}})
         EXPECT_EQ(biblioteca_de(familia(c.modelo, c.tipo, c.bits32)), c.biblioteca)
             << c.modelo << "/" << c.tipo;
 }
@@ -136,15 +138,31 @@ TEST(Familia, NombreDeLaBibliotecaSinDistinguirMayusculas) {
     EXPECT_TRUE(s->vinculada("PFSerial"));
 }
 
-TEST(Familia, FamiliaDesconocidaNoVinculaNada) {
+// A modelo of no family is refused once, with the reason, and binds nothing.
+TEST(Familia, FamiliaDesconocidaSeRechazaConMensaje) {
     Estado e = familia("7");
     AvisosGrabados a;
     auto s = vincula(e, a, TARVESK_BIN);
+    ASSERT_EQ(a.mensajes.size(), 1u);
+    EXPECT_NE(a.mensajes[0].texto.find("\"7\" no es una familia conocida"), std::string::npos)
+        << a.mensajes[0].texto;
     std::vector<std::string> zfiscal(20);
     EXPECT_FALSE(s->f_abrirpuerto());
     EXPECT_FALSE(s->f_maquinafiscal(zfiscal));
     EXPECT_EQ(zfiscal.size(), 20u);
-    EXPECT_TRUE(a.mensajes.empty());
+    EXPECT_EQ(a.mensajes.size(), 1u);
+}
+
+TEST(Familia, CadaModeloTieneSuFamilia) {
+    struct Caso {
+        const char* modelo;
+        const DescriptorFamilia* familia;
+    };
+    for (const Caso& c :
+         {Caso{"1", &familia_pnp}, Caso{"2", &familia_factory}, Caso{"3", &familia_dornix},
+          Caso{"", &familia_dornix}, Caso{" 3 ", &familia_dornix}, Caso{"4", nullptr},
+          Caso{"12", nullptr}, Caso{"P", nullptr}})
+        EXPECT_EQ(familia_de(c.modelo), c.familia) << '"' << c.modelo << '"';
 }
 
 }  // namespace

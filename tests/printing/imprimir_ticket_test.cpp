@@ -308,6 +308,19 @@ TEST_F(Motor, PortFailureKeepsTheFileAndLogsItOnlyWhenPrinted) {
     EXPECT_EQ(tabla("rreporte", "linea"), (Lineas{"<FACTURA><RAZON A><RIF B>", "<FIN>"}));
 }
 
+TEST_F(Motor, UnknownFamilyIsRefusedBeforeTheConnection) {
+    e.c_modelo = "7";
+    fs::path archivo = documento("<FACTURA><RAZON A><RIF B>\r\n<RENGLON><MONTO 1.00>\r\n<FIN>\r\n");
+    imprime();
+    EXPECT_EQ(s.aperturas, 0);
+    EXPECT_TRUE(s.llamadas.empty());
+    EXPECT_EQ(p.estados.back(), "Documento rechazado");
+    ASSERT_FALSE(p.notas.empty());
+    EXPECT_NE(p.notas.back().find("\"7\" no es una familia conocida"), std::string::npos);
+    EXPECT_TRUE(fs::exists(archivo));
+    EXPECT_TRUE(tabla("rreporte", "linea").empty());
+}
+
 TEST_F(Motor, PortFailureOfAReportRunStillLogs) {
     s.abre = false;
     fija_contador("0099");

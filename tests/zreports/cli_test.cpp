@@ -92,3 +92,31 @@ TEST(OrdenZetas, LeeElRangoDeLaImpresoraYLoExporta) {
         << lejos.texto;
     EXPECT_EQ(corre(cli + " zetas 5").codigo, 2);
 }
+
+// A modelo of no family: neither the Z reading nor the printer's status
+// goes ahead, and both say why.
+TEST(OrdenZetas, ModeloDesconocidoSeRechazaEnZetasYEstado) {
+    fs::path dir = fs::temp_directory_path() / ("tarvesk-modelo-" + std::to_string(getpid()));
+    fs::remove_all(dir);
+    std::string cli = std::string(TARVESK_BIN) + "/tarvesk-cli";
+    ASSERT_EQ(corre(cli + " instalar '" + dir.string() + "'").codigo, 0);
+    {
+        Estado e;
+        AvisosGrabados a;
+        RelojFalso reloj;
+        carpetas_de(e, dir);
+        Tablas t(e, a, reloj);
+        ASSERT_TRUE(t.abrir("ximpresora"));
+        t.actual().primero();
+        ASSERT_TRUE(t.actual().reemplaza("modelo", "7"));
+        t.cierra_todas();
+    }
+    for (const char* orden : {" zetas 1 1 --carpeta '", " estado --carpeta '"}) {
+        auto r = corre(cli + orden + dir.string() + "'");
+        EXPECT_EQ(r.codigo, 1) << orden << r.texto;
+        EXPECT_NE(r.texto.find("\"7\" no es una familia conocida"), std::string::npos)
+            << orden << r.texto;
+        EXPECT_EQ(r.texto.find("Equipo Fiscal"), std::string::npos) << orden << r.texto;
+    }
+    fs::remove_all(dir);
+}

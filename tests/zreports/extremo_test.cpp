@@ -71,7 +71,8 @@ TEST_P(Extremo, LeeExportaYReleeUnRangoDeZetas) {
     l.identidad = sesion->f_maquinafiscal(l.zfiscal);
     l.datos = sesion->f_datosfiscales(l.zdatosf);
     l.est_001 = lee_archivo(raiz / "est_001.txt").value_or("");
-    Familia familia = familia_de(e.c_modelo);
+    ASSERT_TRUE(familia_de(e));
+    const DescriptorFamilia& familia = *familia_de(e);
     auto apertura = apertura_obtener_z(l, familia, e.c_num_rif);
     ASSERT_TRUE(apertura.puede_obtener) << apertura.estado;
     EXPECT_EQ(apertura.panel.registro, "EOA7001234");

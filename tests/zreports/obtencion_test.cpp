@@ -87,7 +87,7 @@ TEST_F(Obtencion, RangoCincoASieteLeeLaCuartaYExportaSoloLasPedidas) {
     escribe("Z0005.TXT", respuesta_pnp(5, "00000105", 100));  // written under the upper-case name
     escribe("z0006.txt", respuesta_pnp(6, "00000105", 200));  // no invoice in Z 6
     escribe("z0007.txt", respuesta_pnp(7, "00000110", 300) + "\r\n");
-    auto r = o.procesa({5, 7}, Familia::pnp, "ABC 1234567");
+    auto r = o.procesa({5, 7}, familia_pnp, "ABC 1234567");
 
     ASSERT_TRUE(r.exportado) << (avisos.mensajes.empty() ? "" : avisos.mensajes.back().texto);
     EXPECT_EQ(r.base, "Z_ABC1234567_0005_0007");
@@ -132,7 +132,7 @@ TEST_F(Obtencion, RangoCincoASieteLeeLaCuartaYExportaSoloLasPedidas) {
 TEST_F(Obtencion, RangoDeUnaSolaZ) {
     escribe("z0001.txt", respuesta_pnp(1, "00000020", 0));
     escribe("z0002.txt", respuesta_pnp(2, "00000030", 0));  // outside the range: not read
-    auto r = o.procesa({1, 1}, Familia::pnp, "X1");
+    auto r = o.procesa({1, 1}, familia_pnp, "X1");
     ASSERT_TRUE(r.exportado);
     EXPECT_EQ(r.base, "Z_X1_0001_0001");
     auto filas = lee_dbf(raiz / "XLS" / "Z_X1_0001_0001.dbf");
@@ -142,14 +142,14 @@ TEST_F(Obtencion, RangoDeUnaSolaZ) {
 
 TEST_F(Obtencion, SinRespuestasNoHayExportacionPeroSiInstantanea) {
     escribe("z0003.txt", " \r\n\t\n");  // only blanks: skipped
-    auto r = o.procesa({3, 3}, Familia::pnp, "X1");
+    auto r = o.procesa({3, 3}, familia_pnp, "X1");
     EXPECT_FALSE(r.exportado);
     ASSERT_EQ(avisos.mensajes.size(), 1u);
     EXPECT_EQ(avisos.mensajes[0].texto, msg_sin_datos);
     EXPECT_EQ(lee_dbf(raiz / (r.instantanea + ".dbf")).size(), 1u);  // fields, no record
     EXPECT_FALSE(fs::exists(raiz / "XLS"));
 
-    auto cero = o.procesa({0, 3}, Familia::pnp, "X1");  // no last Z: nothing, not even a message
+    auto cero = o.procesa({0, 3}, familia_pnp, "X1");  // no last Z: nothing, not even a message
     EXPECT_TRUE(cero.instantanea.empty());
     EXPECT_EQ(avisos.mensajes.size(), 1u);
 }
@@ -158,20 +158,20 @@ TEST_F(Obtencion, LaBusquedaDeLasRespuestasBorraLasViejas) {
     escribe("Z0004.TXT", "vieja");
     escribe("z0005.txt", "vieja");
     escribe("z0008.txt", "ajena al rango");
-    ASSERT_TRUE(o.obtiene({5, 7}, Familia::pnp));
+    ASSERT_TRUE(o.obtiene({5, 7}, familia_pnp));
     EXPECT_FALSE(fs::exists(raiz / "Z0004.TXT"));
     EXPECT_FALSE(fs::exists(raiz / "z0005.txt"));
     EXPECT_TRUE(fs::exists(raiz / "z0008.txt"));
     EXPECT_EQ(fiscal(), (std::vector<std::string>{
-                            linea_memoria_z(4, Familia::pnp), linea_memoria_z(5, Familia::pnp),
-                            linea_memoria_z(6, Familia::pnp), linea_memoria_z(7, Familia::pnp)}));
+                            linea_memoria_z(4, familia_pnp), linea_memoria_z(5, familia_pnp),
+                            linea_memoria_z(6, familia_pnp), linea_memoria_z(7, familia_pnp)}));
     EXPECT_EQ(avisos.estados,
               (std::vector<std::string>{"Validando informaci\xf3n", "Generando Memorias Z..."}));
     EXPECT_EQ(reloj.esperado, std::chrono::milliseconds(300));
     // The failed fetch of Z 5 leaves it out instead of exporting old data.
     escribe("z0004.txt", respuesta_pnp(4, "00000010", 0));
     escribe("z0006.txt", respuesta_pnp(6, "00000020", 0));
-    auto r = o.procesa({5, 7}, Familia::pnp, "X");
+    auto r = o.procesa({5, 7}, familia_pnp, "X");
     ASSERT_EQ(r.leidos.size(), 2u);
     EXPECT_EQ(r.leidos[1].zeta, "0006");
     EXPECT_EQ(r.leidos[1].desde, "00000011");
@@ -179,8 +179,8 @@ TEST_F(Obtencion, LaBusquedaDeLasRespuestasBorraLasViejas) {
 
 TEST_F(Obtencion, RangosRechazadosYDornixNoTocanFiscal) {
     ASSERT_TRUE(pon_en_fiscal(t, {"<REPORTE-X>"}));
-    EXPECT_FALSE(o.obtiene({5, 4}, Familia::pnp));
-    EXPECT_FALSE(o.obtiene({1, 2}, Familia::dornix));
+    EXPECT_FALSE(o.obtiene({5, 4}, familia_pnp));
+    EXPECT_FALSE(o.obtiene({1, 2}, familia_dornix));
     ASSERT_EQ(avisos.mensajes.size(), 2u);
     EXPECT_EQ(avisos.mensajes[0].texto, msg_rango_invertido);
     EXPECT_EQ(avisos.mensajes[1].texto, msg_dornix_sin_lectura);
@@ -201,13 +201,13 @@ TEST_F(Obtencion, CarpetaDeDestino) {
 
     // A missing folder is created; one that cannot be is said plainly.
     escribe("z0001.txt", respuesta_pnp(1, "00000020", 0));
-    EXPECT_TRUE(o.procesa({1, 1}, Familia::pnp, "X").exportado);
+    EXPECT_TRUE(o.procesa({1, 1}, familia_pnp, "X").exportado);
     EXPECT_TRUE(fs::exists(raiz / "nueva" / "honda" / "Z_X_0001_0001.xls"));
 
     escribe("ocupado", "un archivo, no una carpeta");
     o.sale_destino((raiz / "ocupado" / "XLS").string());
     avisos.mensajes.clear();
-    EXPECT_FALSE(o.procesa({1, 1}, Familia::pnp, "X").exportado);
+    EXPECT_FALSE(o.procesa({1, 1}, familia_pnp, "X").exportado);
     ASSERT_EQ(avisos.mensajes.size(), 1u);
     EXPECT_EQ(avisos.mensajes[0].texto,
               "No se pudo crear la carpeta de destino: " + (raiz / "ocupado" / "XLS/").string());

@@ -70,7 +70,7 @@ TEST(Trama, UnaZSeLeePorFamilia) {
 
     std::string pnp = "240131,00000099,123456";
     for (int i = 4; i <= 20; ++i) pnp += ",7";
-    auto z = lee_zeta(pnp, trama, Familia::pnp, "ABC123", 7);
+    auto z = lee_zeta(pnp, trama, familia_pnp, "ABC123", 7);
     EXPECT_EQ(z.zeta, "0007");
     EXPECT_EQ(z.maquina, "ABC123");
     EXPECT_EQ(z.fecha, (dbf::Fecha{2024, 1, 31}));
@@ -78,7 +78,7 @@ TEST(Trama, UnaZSeLeePorFamilia) {
     EXPECT_DOUBLE_EQ(z.montos[0], 1234.56);
     EXPECT_DOUBLE_EQ(z.montos[1], 0);  // field 25 reads as "0"
 
-    auto f = lee_zeta("24013100000105012345", trama, Familia::factory, "X", 8);
+    auto f = lee_zeta("24013100000105012345", trama, familia_factory, "X", 8);
     EXPECT_EQ(f.fecha, (dbf::Fecha{2024, 1, 31}));
     EXPECT_EQ(f.hasta, "00000105");
     EXPECT_DOUBLE_EQ(f.montos[0], 123.45);

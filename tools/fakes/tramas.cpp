@@ -4,6 +4,7 @@
 
 #include "data/dbf.h"
 #include "data/esquemas.h"
+#include "printing/familias.h"
 
 namespace tarvesk::falsos {
 
@@ -63,8 +64,8 @@ bool escribe(const std::filesystem::path& ruta, Posicion (*posicion)(size_t), st
 bool crea_tramas(const std::filesystem::path& carpeta, std::string& error) {
     std::error_code ec;
     std::filesystem::create_directories(carpeta, ec);
-    return escribe(carpeta / "ztramapnp.dbf", pnp, error) &&
-           escribe(carpeta / "ztramatf.dbf", tf, error);
+    return escribe(carpeta / familia_pnp.trama_z, pnp, error) &&
+           escribe(carpeta / familia_factory.trama_z, tf, error);
 }
 
 }  // namespace tarvesk::falsos

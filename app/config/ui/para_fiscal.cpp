@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "comun/texto.h"
+#include "printing/familias.h"
 #include "uikit/ui/qtexto.h"
 
 namespace tarvesk::ui {
@@ -170,8 +171,11 @@ QWidget* para_fiscal::impresora() {
     }
     f->addRow(QStringLiteral("Mensaje pie de Factura:"), pies);
 
-    // "32 bits" only means something for the Dornix library.
-    auto muestra_bits = [l_modelo, bits32] { bits32->setVisible(l_modelo->currentIndex() == 2); };
+    // "32 bits" only means something for a family whose library has such a build.
+    auto muestra_bits = [l_modelo, bits32] {
+        const DescriptorFamilia* f = familia_de(cp(l_modelo->currentText()).substr(0, 1));
+        bits32->setVisible(f && f->de_32_bits);
+    };
     muestra_bits();
     connect(l_modelo, &QComboBox::activated, this, [this, l_modelo, muestra_bits] {
         en_.kit.estado.c_nomimpre = nombre_de_modelo(cp(l_modelo->currentText()));

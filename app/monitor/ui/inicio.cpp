@@ -530,7 +530,7 @@ void inicio::verifica() {
     parpadeo_.para();
     estado_impresora_->show();
     estado_impresora_->setStyleSheet("font-size: 15px; color: #1d5fc2;");
-    Verificacion v;
+    RevisionImpresora v;
     if (sesion_) v = verifica_impresora(kit_.estado, *sesion_, kit_.reloj, avisos_verifica_);
     panel_estado_->setStyleSheet("#panel_estado { background: black; border-radius: 6px; }");
     estado_impresora_->setStyleSheet("font-size: 15px; color: white;");

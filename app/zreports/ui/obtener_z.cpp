@@ -20,7 +20,7 @@ obtener_z::obtener_z(Entorno& en, QWidget* padre)
       en_(en),
       avisos_(en.kit, this, AvisosFormulario::Mensajes::f_mmm),
       obtencion_(en.kit.estado, en.tablas, avisos_, en.kit.reloj),
-      familia_(familia_de(en.kit.estado.c_modelo)) {
+      familia_(familia_de(en.kit.estado)) {
     setObjectName("obtener_z");
     avisos_.al_estado = [this](const std::string& t) { estado(t); };
 
@@ -83,7 +83,11 @@ obtener_z::obtener_z(Entorno& en, QWidget* padre)
     connect(obtener_, &boton_cmd_img::clicked, this, &obtener_z::obtiene);
 
     // Opening: the printer's panel and whether it may be read at all.
-    auto apertura = apertura_obtener_z(lee_impresora(en), familia_, en.kit.estado.c_num_rif);
+    AperturaZ apertura;
+    if (familia_)
+        apertura = apertura_obtener_z(lee_impresora(en), *familia_, en.kit.estado.c_num_rif);
+    else
+        apertura.estado = aviso_familia_desconocida(en.kit.estado.c_modelo);
     panel_->muestra(apertura.panel);
     estado_inicial_ = apertura.estado;
     estado(apertura.estado);
@@ -128,7 +132,7 @@ void obtener_z::cambia_carpeta() {
 }
 
 void obtener_z::obtiene() {
-    if (!obtencion_.obtiene(rango(), familia_)) return;
+    if (!familia_ || !obtencion_.obtiene(rango(), *familia_)) return;
     pendiente_ = true;
     en_.imprimir();
     // The parse pass runs once the printing form has handed the focus back.
@@ -137,12 +141,13 @@ void obtener_z::obtiene() {
 
 void obtener_z::procesa() {
     tras_imprimir_->para();
-    if (!pendiente_) return;
+    if (!pendiente_ || !familia_) return;
     pendiente_ = false;
-    resultado_ = obtencion_.procesa(rango(), familia_, cp(panel_->equipo->text()));
+    resultado_ = obtencion_.procesa(rango(), *familia_, cp(panel_->equipo->text()));
 }
 
 void abre_obtener_z(Entorno& en) {
+    if (!familia_para_z(en.kit.estado, en.kit.avisos)) return;
     obtener_z f(en, en.kit.padre);
     f.exec();
 }

@@ -38,7 +38,7 @@ class obtener_z : public Dialogo {
     Entorno& en_;
     AvisosFormulario avisos_;
     ObtencionZ obtencion_;
-    Familia familia_;
+    const DescriptorFamilia* familia_;  // nullptr: no known family, nothing is read
     std::string estado_inicial_;
     PanelImpresoraQt* panel_;
     QLabel* estado_;

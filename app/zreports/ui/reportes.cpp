@@ -58,10 +58,12 @@ reportes::reportes(Entorno& en, QWidget* padre)
             [this] { abre_zeta_anterior(en_); });
 
     // Filled at opening only: after a job the panel shows what was read then.
-    auto m = apertura_reportes(lee_impresora(en), familia_de(en.kit.estado.c_modelo), en.tablas,
-                               en.kit.avisos, en.kit.estado.c_aviso);
-    panel_->muestra(m.panel);
-    fecha_z_->setText(qs(m.fecha_ultima_z));
+    if (const DescriptorFamilia* familia = familia_de(en.kit.estado)) {
+        auto m = apertura_reportes(lee_impresora(en), *familia, en.tablas, en.kit.avisos,
+                                   en.kit.estado.c_aviso);
+        panel_->muestra(m.panel);
+        fecha_z_->setText(qs(m.fecha_ultima_z));
+    }
 }
 
 void reportes::reporte(const char* linea) {
@@ -69,6 +71,7 @@ void reportes::reporte(const char* linea) {
 }
 
 void abre_reportes(Entorno& en) {
+    if (!familia_para_z(en.kit.estado, en.kit.avisos)) return;
     reportes f(en, en.kit.padre);
     f.exec();
 }

@@ -7,6 +7,7 @@
 
 #include "calendario2.h"
 #include "uikit/ui/qtexto.h"
+#include "zreports/impresora.h"
 #include "zreports/reimpresion.h"
 
 namespace tarvesk::ui {
@@ -125,8 +126,9 @@ void zeta_anterior::imprime() {
         por_numero_->isChecked()
             ? por_numero(desde_->value(), hasta_->value(), tipo)
             : por_fecha(fecha_de(fecha_desde_->text()), fecha_de(fecha_hasta_->text()), tipo);
-    if (pide_reimpresion(p, familia_de(en_.kit.estado.c_modelo), en_.tablas, avisos_, en_.kit.reloj,
-                         en_.kit.estado.c_aviso))
+    const DescriptorFamilia* familia = familia_para_z(en_.kit.estado, avisos_);
+    if (familia &&
+        pide_reimpresion(p, *familia, en_.tablas, avisos_, en_.kit.reloj, en_.kit.estado.c_aviso))
         en_.imprimir();
 }
 
@@ -136,6 +138,7 @@ void zeta_anterior::done(int r) {
 }
 
 void abre_zeta_anterior(Entorno& en) {
+    if (!familia_para_z(en.kit.estado, en.kit.avisos)) return;
     zeta_anterior f(en, en.kit.padre);
     f.exec();
 }
