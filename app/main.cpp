@@ -6,22 +6,46 @@
 #include <cstring>
 #include <filesystem>
 
+#include "cli/opciones.h"
 #include "startup/ui/aplicacion.h"
 #include "startup/ui/bloq_mayus.h"
 #include "startup/ui/programa.h"
 #include "uikit/ui/reloj_qt.h"
 
 int main(int argc, char** argv) {
-    tarvesk::ui::AplicacionTarvesk app(argc, argv);
+    // Our options are read before Qt sees the line, so --help and --version
+    // answer without a display; Qt's own (-platform ...) pass through.
+    std::vector<std::string> nuestros, de_qt;
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--carpeta") == 0 && i + 1 < argc) {
-            if (chdir(argv[++i]) != 0) {
-                std::fprintf(stderr, "No se pudo entrar en la carpeta %s: %s\n", argv[i],
-                             std::strerror(errno));
-                return 2;
-            }
+        std::string a = argv[i];
+        if (a == "-platform" || a == "-display" || a == "-style") {
+            de_qt.push_back(a);
+            if (i + 1 < argc) de_qt.emplace_back(argv[++i]);
+        } else {
+            nuestros.push_back(a);
         }
     }
+    std::string carpeta;
+    auto analisis = tarvesk::cli::analiza(
+        {"",
+         "",
+         0,
+         0,
+         "El monitor fiscal de escritorio, sobre la instalaci\xC3\xB3n de la carpeta actual.",
+         {tarvesk::cli::carpeta(carpeta)},
+         "tarvesk"},
+        nuestros);
+    if (!analisis.sigue) return analisis.salida;
+    if (!carpeta.empty() && chdir(carpeta.c_str()) != 0) {
+        std::fprintf(stderr, "No se pudo entrar en la carpeta %s: %s\n", carpeta.c_str(),
+                     std::strerror(errno));
+        return tarvesk::cli::salida_fallo;
+    }
+    std::vector<char*> para_qt{argv[0]};
+    for (auto& a : de_qt) para_qt.push_back(a.data());
+    int argc_qt = static_cast<int>(para_qt.size());
+    para_qt.push_back(nullptr);
+    tarvesk::ui::AplicacionTarvesk app(argc_qt, para_qt.data());
     // A second start ends at once, silently, before any table is touched.
     if (tarvesk::ui::ya_abierta("TARVESK")) return 0;
     tarvesk::ui::enciende_mayusculas();

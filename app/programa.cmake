@@ -17,7 +17,7 @@ if(X11_FOUND AND X11_Xkb_FOUND)
 endif()
 
 add_executable(tarvesk ${CMAKE_CURRENT_LIST_DIR}/main.cpp)
-target_link_libraries(tarvesk PRIVATE tarvesk_escritorio_ui)
+target_link_libraries(tarvesk PRIVATE tarvesk_escritorio_ui tarvesk_opciones)
 # The menu forms' libraries go in whole: their abre_... definitions replace
 # the main window's "not available yet" defaults.
 foreach(formularios IN ITEMS tarvesk_zreports_ui tarvesk_config_ui)

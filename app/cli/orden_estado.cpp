@@ -2,6 +2,7 @@
 // menu shows them.
 #include <cstdio>
 
+#include "cli/opciones.h"
 #include "comun/texto.h"
 #include "data/dbf.h"
 #include "monitor/puesto.h"
@@ -31,14 +32,14 @@ std::string fecha_ultima_z(Tablas& t) {
 
 int estado(const std::vector<std::string>& args) {
     std::string carpeta = ".";
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        if (args[i] == "--carpeta" && i + 1 < args.size()) {
-            carpeta = args[++i];
-        } else {
-            std::fprintf(stderr, "Uso: tarvesk-cli estado [--carpeta DIR]\n");
-            return 2;
-        }
-    }
+    Analisis a = analiza({"estado",
+                          "",
+                          0,
+                          0,
+                          "Muestra la identidad y los contadores de la impresora fiscal.",
+                          {cli::carpeta(carpeta)}},
+                         args);
+    if (!a.sigue) return a.salida;
     Puesto p(false);
     if (!p.abre(carpeta)) return 1;
     Estado& e = p.e;

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "cli/opciones.h"
 #include "monitor/espera_factura.h"
 #include "monitor/puesto.h"
 #include "ordenes.h"
@@ -13,25 +14,19 @@ namespace {
 
 namespace fs = std::filesystem;
 
-int uso() {
-    std::fprintf(stderr, "Uso: tarvesk-cli imprimir ARCHIVO [--carpeta DIR] [--sin-pausas]\n");
-    return 2;
-}
-
 int imprimir(const std::vector<std::string>& args) {
-    std::string archivo, carpeta = ".";
+    std::string carpeta = ".";
     bool sin_pausas = false;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        if (args[i] == "--carpeta" && i + 1 < args.size())
-            carpeta = args[++i];
-        else if (args[i] == "--sin-pausas")
-            sin_pausas = true;
-        else if (archivo.empty() && args[i].rfind("--", 0) != 0)
-            archivo = args[i];
-        else
-            return uso();
-    }
-    if (archivo.empty()) return uso();
+    Analisis a = analiza(
+        {"imprimir",
+         "ARCHIVO",
+         1,
+         1,
+         "Imprime un documento fiscal en la impresora configurada.",
+         {cli::carpeta(carpeta), bandera("sin-pausas", sin_pausas, "sin las pausas de la tira")}},
+        args);
+    if (!a.sigue) return a.salida;
+    const std::string& archivo = a.posicionales[0];
     Puesto p(sin_pausas);
     if (!p.abre(carpeta)) return 1;
     // Like a monitor, the run holds fiscal and salida for itself: another run

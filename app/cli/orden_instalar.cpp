@@ -7,6 +7,7 @@
 #include <random>
 #include <system_error>
 
+#include "cli/opciones.h"
 #include "comun/texto.h"
 #include "data/esquemas.h"
 #include "ordenes.h"
@@ -35,11 +36,11 @@ bool pon_clave_inicial(const fs::path& dir, std::string& clave) {
 }
 
 int instalar(const std::vector<std::string>& args) {
-    if (args.size() != 1) {
-        std::fprintf(stderr, "Uso: tarvesk-cli instalar DIR\n");
-        return 2;
-    }
-    fs::path dir = args[0];
+    Analisis a = analiza(
+        {"instalar", "DIR", 1, 1, "Crea una carpeta de instalaci\xC3\xB3n con sus tablas.", {}},
+        args);
+    if (!a.sigue) return a.salida;
+    fs::path dir = a.posicionales[0];
     std::error_code ec;
     for (const char* sub : {"origen", "sistema", "datos", "audio"}) {
         fs::create_directories(dir / sub, ec);

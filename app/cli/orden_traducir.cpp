@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/opciones.h"
 #include "comun/estado.h"
 #include "comun/texto.h"
 #include "data/dbf.h"
@@ -105,28 +106,21 @@ void carga_ajustes(Estado& e, const fs::path& carpeta, bool& de_instalacion) {
     }
 }
 
-int uso() {
-    std::fprintf(stderr,
-                 "Uso: tarvesk-cli traducir ARCHIVO [--familia 1|2|3] [--json] [--carpeta DIR]\n");
-    return 2;
-}
-
 int traducir(const std::vector<std::string>& args) {
-    std::string archivo, familia, carpeta = ".";
+    std::string familia, carpeta = ".";
     bool json = false;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        if (args[i] == "--json") {
-            json = true;
-        } else if ((args[i] == "--familia" || args[i] == "--carpeta") && i + 1 < args.size()) {
-            (args[i] == "--familia" ? familia : carpeta) = args[i + 1];
-            ++i;
-        } else if (archivo.empty() && args[i].rfind("--", 0) != 0) {
-            archivo = args[i];
-        } else {
-            return uso();
-        }
-    }
-    if (archivo.empty()) return uso();
+    Analisis a =
+        analiza({"traducir",
+                 "ARCHIVO",
+                 1,
+                 1,
+                 "Muestra las filas de comandos en que se convierte un documento fiscal;\n"
+                 "lee los ajustes de la instalación y no escribe nada.",
+                 {texto("familia", "N", familia, "1 (PNP), 2 (THE FACTORY) o 3 (DORNIX)"),
+                  bandera("json", json, "una fila por línea en JSON"), cli::carpeta(carpeta)}},
+                args);
+    if (!a.sigue) return a.salida;
+    const std::string& archivo = a.posicionales[0];
     if (!familia.empty() && !familia_de(familia)) {
         std::fprintf(stderr, "La familia debe ser 1 (PNP), 2 (THE FACTORY) o 3 (DORNIX)\n");
         return 2;

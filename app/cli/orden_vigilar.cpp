@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdio>
 
+#include "cli/opciones.h"
 #include "comun/texto.h"
 #include "monitor/candado.h"
 #include "monitor/espera_factura.h"
@@ -44,35 +45,31 @@ void espera_atento(Reloj& r, std::chrono::milliseconds total) {
 // While the printer gave no identity, the check is repeated this often.
 constexpr auto reverificacion = 30s;
 
-int uso() {
-    std::fprintf(stderr,
-                 "Uso: tarvesk-cli vigilar [--carpeta DIR] [--intervalo SEGUNDOS] [--sin-pausas]\n"
-                 "                         [--reimprimir ARCHIVO]... [--apartar ARCHIVO]...\n");
-    return 2;
-}
-
 int vigilar(const std::vector<std::string>& args) {
     std::string carpeta = ".";
     std::optional<double> intervalo;
     bool sin_pausas = false;
     std::vector<std::string> reimprimir, apartar;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const bool con_valor = i + 1 < args.size();
-        if (args[i] == "--carpeta" && con_valor) {
-            carpeta = args[++i];
-        } else if (args[i] == "--intervalo" && con_valor) {
-            intervalo = lee_numero(args[++i]);
-            if (!intervalo || *intervalo <= 0) return uso();
-        } else if (args[i] == "--sin-pausas") {
-            sin_pausas = true;
-        } else if (args[i] == "--reimprimir" && con_valor) {
-            reimprimir.push_back(args[++i]);
-        } else if (args[i] == "--apartar" && con_valor) {
-            apartar.push_back(args[++i]);
-        } else {
-            return uso();
-        }
-    }
+    Opcion entre{"intervalo", "SEGUNDOS", "segundos entre dos revisiones de la carpeta",
+                 [&](const std::string& v, std::string&) {
+                     intervalo = lee_numero(v);
+                     return intervalo && *intervalo > 0;
+                 }};
+    Analisis a =
+        analiza({"vigilar",
+                 "",
+                 0,
+                 0,
+                 "Vigila la carpeta de documentos e imprime lo que llega, hasta SIGINT o SIGTERM;\n"
+                 "un documento a medio imprimir se termina antes.",
+                 {cli::carpeta(carpeta), entre,
+                  bandera("sin-pausas", sin_pausas, "sin las pausas de la tira"),
+                  varios("reimprimir", "ARCHIVO", reimprimir,
+                         "imprime de nuevo un documento interrumpido (se puede repetir)"),
+                  varios("apartar", "ARCHIVO", apartar,
+                         "aparta un documento interrumpido en apartados/ (se puede repetir)")}},
+                args);
+    if (!a.sigue) return a.salida;
     captura_senales();
     Puesto p(sin_pausas);
     if (!p.abre(carpeta)) return 1;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/opciones.h"
 #include "comun/avisos.h"
 #include "comun/reloj.h"
 #include "comun/texto.h"
@@ -53,11 +54,6 @@ bool numero(const std::string& s, int& n) {
     return r.ec == std::errc{} && r.ptr == s.data() + s.size() && n >= 1 && n <= 4000;
 }
 
-int uso() {
-    std::fprintf(stderr, "Uso: tarvesk-cli zetas DESDE HASTA [--destino DIR] [--carpeta DIR]\n");
-    return 2;
-}
-
 void muestra(const ResultadoZ& r, int desde) {
     std::printf("%-4s  %-10s  %-10s  %-10s  %14s  %14s  %14s\n", "Z", "Fecha", "Desde", "Hasta",
                 "Exento", "Base A", "IVA A");
@@ -74,18 +70,21 @@ void muestra(const ResultadoZ& r, int desde) {
 }
 
 int zetas(const std::vector<std::string>& args) {
-    std::vector<std::string> rango;
     std::string destino, carpeta = ".";
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        if ((args[i] == "--destino" || args[i] == "--carpeta") && i + 1 < args.size()) {
-            std::string& opcion = args[i] == "--destino" ? destino : carpeta;
-            opcion = args[++i];
-        } else {
-            rango.push_back(args[i]);
-        }
-    }
+    const Sintaxis sintaxis{
+        "zetas",
+        "DESDE HASTA",
+        2,
+        2,
+        "Lee de la impresora las Z del rango (1 a 4000) y las exporta como tabla y XLS.",
+        {texto("destino", "DIR", destino, "carpeta del resultado (si no, la de guardado.txt)"),
+         cli::carpeta(carpeta)}};
+    Analisis an = analiza(sintaxis, args);
+    if (!an.sigue) return an.salida;
+    const auto& rango = an.posicionales;
     RangoZ r;
-    if (rango.size() != 2 || !numero(rango[0], r.desde) || !numero(rango[1], r.hasta)) return uso();
+    if (!numero(rango[0], r.desde) || !numero(rango[1], r.hasta))
+        return error_de_uso(sintaxis, "DESDE y HASTA son n\xC3\xBAmeros de 1 a 4000");
 
     Estado e;
     AvisosTerminal avisos;

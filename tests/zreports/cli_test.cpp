@@ -5,6 +5,7 @@
 
 #include <cstdio>
 
+#include "../cli/ejecuta.h"
 #include "../fakes/impresora_falsa.h"
 #include "comun/avisos_grabados.h"
 #include "lectores.h"
@@ -16,21 +17,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct Salida {
-    int codigo;
-    std::string texto;
-};
+using prueba::Salida;
 
 Salida corre(const std::string& orden) {
-    Salida s{-1, {}};
-    FILE* p = popen((orden + " 2>&1").c_str(), "r");
-    if (!p) return s;
-    char buf[4096];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) s.texto.append(buf, n);
-    int st = pclose(p);
-    s.codigo = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    return s;
+    return prueba::ejecuta(orden);
 }
 
 }  // namespace

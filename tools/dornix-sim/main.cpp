@@ -7,11 +7,13 @@
 // Prints the device to use as DN_COM<n> and the TCP port, then serves until
 // stopped. Each line on standard input such as "falla ocupada:3000" queues a
 // fault for the next request.
+#include <charconv>
 #include <csignal>
 #include <cstdio>
 #include <iostream>
 #include <string>
 
+#include "cli/opciones.h"
 #include "puerto_pty.h"
 #include "puerto_tcp.h"
 
@@ -23,41 +25,43 @@ void al_parar(int) {
     parar = 1;
 }
 
-int uso() {
-    std::cerr << "uso: dornix-sim [--carpeta DIR] [--tcp PUERTO] [--baudios N] [--registro R] "
-                 "[--rif RIF] [--falla F]...\n";
-    return 2;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
     dornix::Ajustes ajustes;
-    ajustes.carpeta = ".";
+    std::string carpeta = ".";
     int puerto = 0, baudios = 0;
     std::vector<dornix::Falla> fallas;
-    for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
-        if (i + 1 >= argc) return uso();
-        const std::string v = argv[++i];
-        if (a == "--carpeta") {
-            ajustes.carpeta = v;
-        } else if (a == "--tcp") {
-            puerto = std::stoi(v);
-        } else if (a == "--baudios") {
-            baudios = std::stoi(v);
-        } else if (a == "--registro") {
-            ajustes.registro = v;
-        } else if (a == "--rif") {
-            ajustes.rif = v;
-        } else if (a == "--falla") {
-            auto f = dornix::lee_falla(v);
-            if (!f) return uso();
-            fallas.push_back(*f);
-        } else {
-            return uso();
-        }
-    }
+    using tarvesk::cli::Opcion;
+    auto entero = [](const char* largo, const char* valor, int& destino, const char* ayuda) {
+        return Opcion{largo, valor, ayuda, [&destino](const std::string& v, std::string&) {
+                          auto r = std::from_chars(v.data(), v.data() + v.size(), destino);
+                          return r.ec == std::errc{} && r.ptr == v.data() + v.size() &&
+                                 destino >= 0;
+                      }};
+    };
+    Opcion falla{"falla", "F", "una falla para la próxima petición (se puede repetir)",
+                 [&](const std::string& v, std::string&) {
+                     auto f = dornix::lee_falla(v);
+                     if (f) fallas.push_back(*f);
+                     return f.has_value();
+                 }};
+    auto a = tarvesk::cli::analiza(
+        {"",
+         "",
+         0,
+         0,
+         "Una impresora Dornix simulada en un pseudoterminal y en TCP 127.0.0.1, para pruebas.\n"
+         "Cada línea \"falla F\" de la entrada estándar añade una falla.",
+         {tarvesk::cli::texto("carpeta", "DIR", carpeta, "carpeta de su memoria"),
+          entero("tcp", "PUERTO", puerto, "puerta TCP (0: una libre)"),
+          entero("baudios", "N", baudios, "velocidad simulada de la línea"),
+          tarvesk::cli::texto("registro", "R", ajustes.registro, "número de registro"),
+          tarvesk::cli::texto("rif", "RIF", ajustes.rif, "RIF del contribuyente"), falla},
+         "dornix-sim"},
+        {argv + 1, argv + argc});
+    if (!a.sigue) return a.salida;
+    ajustes.carpeta = carpeta;
     try {
         dornix::Simulador sim(ajustes, baudios);
         for (const auto& f : fallas) sim.falla_siguiente(f);
