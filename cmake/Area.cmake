@@ -11,10 +11,10 @@ function(tarvesk_area nombre)
   endif()
 endfunction()
 
-# tarvesk_pruebas(NAME LIBS...): one test program of every *_test.cpp in the
+# tarvesk_pruebas(NAME LIBS...): one test program of every *_prueba.cpp in the
 # calling folder, registered with CTest.
 function(tarvesk_pruebas nombre)
-  file(GLOB fuentes CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
+  file(GLOB fuentes CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_prueba.cpp)
   if(NOT fuentes)
     return()
   endif()
@@ -23,4 +23,24 @@ function(tarvesk_pruebas nombre)
   target_compile_definitions(${nombre} PRIVATE
     TARVESK_FUENTES="${CMAKE_SOURCE_DIR}" TARVESK_BIN="${CMAKE_BINARY_DIR}/bin")
   gtest_discover_tests(${nombre} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+endfunction()
+
+# tarvesk_pruebas_ui(NAME MAIN [FUENTES files...] LIBS libs...): window tests
+# (every *_prueba.cpp of the calling folder unless FUENTES names them) with
+# MAIN, the file that makes the application object, driven by object name on
+# the offscreen platform.
+function(tarvesk_pruebas_ui nombre principal)
+  cmake_parse_arguments(PARSE_ARGV 2 arg "" "" "FUENTES;LIBS")
+  find_package(Qt6 REQUIRED COMPONENTS Test)
+  if(arg_FUENTES)
+    list(TRANSFORM arg_FUENTES PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/ OUTPUT_VARIABLE fuentes)
+  else()
+    file(GLOB fuentes CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_prueba.cpp)
+  endif()
+  add_executable(${nombre} ${fuentes} ${principal})
+  target_link_libraries(${nombre} PRIVATE ${arg_LIBS} Qt6::Test GTest::gtest)
+  target_compile_definitions(${nombre} PRIVATE
+    TARVESK_FUENTES="${CMAKE_SOURCE_DIR}" TARVESK_BIN="${CMAKE_BINARY_DIR}/bin")
+  gtest_discover_tests(${nombre} DISCOVERY_TIMEOUT 60
+    PROPERTIES TIMEOUT 300 ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()

@@ -114,7 +114,7 @@ TEST_F(ObtenerZ, DestinoVacioVuelveALaCarpetaPorOmisionYSeRecuerda) {
 // The whole road without a main window: the menu entry binds the family
 // itself, the stand-in printer's memory, the printing engine, the parse a
 // moment after the printing has ended, and the workbook opened by another
-// reader. (principal_test.cpp takes the main window's road.)
+// reader. (monitor/ui/principal_prueba.cpp takes the main window's road.)
 TEST_F(ObtenerZ, LecturaCompletaConVinculoPropioHastaLaHojaXls) {
     con_pnp(7);
     sesion.reset();  // the menu entry binds the family itself

@@ -8,10 +8,10 @@
 #include <QPlainTextEdit>
 #include <memory>
 
-#include "../fakes/impresora_falsa.h"
-#include "../uikit/gui/ayuda.h"
-#include "../zreports/instalacion.h"
-#include "../zreports/lectores.h"
+#include "../../fakes/impresora_falsa.h"
+#include "../../uikit/ui/ayuda.h"
+#include "../instalacion.h"
+#include "../lectores.h"
 #include "comun/texto.h"
 #include "printing/familia.h"
 #include "printing/imprimir_ticket.h"

@@ -8,7 +8,7 @@
 #include <QTest>
 #include <fstream>
 
-#include "apoyo.h"
+#include "../../zreports/ui/apoyo.h"
 #include "monitor/ui/inicio.h"
 #include "uikit/ui/boton_cmd_img.h"
 #include "zreports/ui/obtener_z.h"

@@ -136,7 +136,7 @@ class Motor : public ::testing::Test {
     Corrida corrida;
 };
 
-TEST_F(Motor, ImportReplacesEarlierLinesAndCutsLongOnes) {
+TEST_F(Motor, ImportarReemplazaLasLineasPreviasYCortaLasLargas) {
     carga({"<REPORTE-X>", "<FIN>"});
     std::string larga = "<RENGLON><DESCRIPCION " + std::string(230, 'X') + ">";
     fs::path p = raiz / "doc.txt";
@@ -151,7 +151,7 @@ TEST_F(Motor, ImportReplacesEarlierLinesAndCutsLongOnes) {
     EXPECT_NE(error.find("Error de lectura"), std::string::npos);
 }
 
-TEST_F(Motor, InvoicePrintsLogsCopiesAndDeletes) {
+TEST_F(Motor, FacturaSeImprimeRegistraCopiaYBorra) {
     ASSERT_TRUE(t.crea("u_devolucion", campos_de("u_devolucion")));
     ASSERT_TRUE(t.actual().agrega({{"linea", "<DEVOLUCION><RAZON VIEJA>"}}));
     ASSERT_TRUE(t.crea("u_factura", campos_de("u_factura")));
@@ -183,7 +183,7 @@ TEST_F(Motor, InvoicePrintsLogsCopiesAndDeletes) {
     EXPECT_TRUE(p.tiras.back() == Tira{});  // cleared at the end
 }
 
-TEST_F(Motor, FileWithoutRowsStillOpensAndDeletes) {
+TEST_F(Motor, ArchivoSinRenglonesIgualAbreYBorra) {
     fs::path archivo = documento("solo una nota\r\n<FIN>\r\n");
     imprime();
     EXPECT_EQ(s.aperturas, 1);
@@ -194,7 +194,7 @@ TEST_F(Motor, FileWithoutRowsStillOpensAndDeletes) {
     EXPECT_TRUE(tabla("salida", "linea").empty());
 }
 
-TEST_F(Motor, ZRunAdvancesCounterAndStampsXRunDoesNot) {
+TEST_F(Motor, CorridaZAvanzaElContadorYFechaLaXNo) {
     fija_contador("0099");
     carga({"<REPORTE-X>"});
     imprime();
@@ -213,7 +213,7 @@ TEST_F(Motor, ZRunAdvancesCounterAndStampsXRunDoesNot) {
     EXPECT_LE(fecha_z(), dbf::fecha_hora_local(reloj.ahora()));
 }
 
-TEST_F(Motor, InterruptedRunKeepsNoCopyAndAdvancesNoZ) {
+TEST_F(Motor, CorridaInterrumpidaNoCopiaNiAvanzaLaZ) {
     fija_contador("0099");
     ASSERT_TRUE(t.crea("u_factura", campos_de("u_factura")));
     ASSERT_TRUE(t.actual().agrega({{"linea", "<FACTURA><RAZON VIEJA>"}}));
@@ -227,7 +227,7 @@ TEST_F(Motor, InterruptedRunKeepsNoCopyAndAdvancesNoZ) {
     EXPECT_TRUE(fecha_z().vacia());
 }
 
-TEST_F(Motor, ReportRunLeavesWaitingDocumentAlone) {
+TEST_F(Motor, CorridaDeReporteNoTocaElDocumentoEnEspera) {
     fs::path espera = raiz / "factura.txt";
     std::ofstream(espera, std::ios::binary) << "<FACTURA>\r\n<FIN>\r\n";
     carga({"<REPORTE-X>"});
@@ -237,7 +237,7 @@ TEST_F(Motor, ReportRunLeavesWaitingDocumentAlone) {
     EXPECT_EQ(tabla("rreporte", "linea"), Lineas{"<REPORTE-X>"});
 }
 
-TEST_F(Motor, StripMovesOncePerDisplayLineWithItsPause) {
+TEST_F(Motor, TiraAvanzaUnaVezPorLineaMostradaConSuPausa) {
     carga({"<FACTURA><RAZON ANA><RIF V-1>"});
     std::vector<std::pair<std::size_t, std::chrono::milliseconds>>
         pasos;  // strips seen at each wait
@@ -264,7 +264,7 @@ TEST_F(Motor, StripMovesOncePerDisplayLineWithItsPause) {
     EXPECT_TRUE(run.tira() == Tira{});
 }
 
-TEST_F(Motor, FailingRowIsSkippedAndTheRestRun) {
+TEST_F(Motor, RenglonQueFallaSeSaltaYSigueElResto) {
     s.fallan = {"PFrenglon"};
     carga({"<FACTURA><RAZON A><RIF B>", "<RENGLON><DESCRIPCION X>", "<RENGLON><DESCRIPCION Y>",
            "<FIN>"});
@@ -285,7 +285,7 @@ TEST_F(Motor, FailingRowIsSkippedAndTheRestRun) {
     EXPECT_EQ(s.operaciones(), Lineas{"SendCmd"});
 }
 
-TEST_F(Motor, PortFailureKeepsTheFileAndLogsItOnlyWhenPrinted) {
+TEST_F(Motor, FallaDelPuertoGuardaElArchivoYSoloRegistraLoImpreso) {
     fija_contador("0007");
     s.abre = false;
     std::string texto = "<FACTURA><RAZON A><RIF B>\r\n<FIN>\r\n";
@@ -308,7 +308,7 @@ TEST_F(Motor, PortFailureKeepsTheFileAndLogsItOnlyWhenPrinted) {
     EXPECT_EQ(tabla("rreporte", "linea"), (Lineas{"<FACTURA><RAZON A><RIF B>", "<FIN>"}));
 }
 
-TEST_F(Motor, UnknownFamilyIsRefusedBeforeTheConnection) {
+TEST_F(Motor, FamiliaDesconocidaSeRechazaAntesDeConectar) {
     e.c_modelo = "7";
     fs::path archivo = documento("<FACTURA><RAZON A><RIF B>\r\n<RENGLON><MONTO 1.00>\r\n<FIN>\r\n");
     imprime();
@@ -321,7 +321,7 @@ TEST_F(Motor, UnknownFamilyIsRefusedBeforeTheConnection) {
     EXPECT_TRUE(tabla("rreporte", "linea").empty());
 }
 
-TEST_F(Motor, PortFailureOfAReportRunStillLogs) {
+TEST_F(Motor, FallaDelPuertoEnUnReporteIgualRegistra) {
     s.abre = false;
     fija_contador("0099");
     carga({"<REPORTE-Z>"});
@@ -330,7 +330,7 @@ TEST_F(Motor, PortFailureOfAReportRunStillLogs) {
     EXPECT_EQ(tabla("contador", "zeta"), Lineas{"0099"});
 }
 
-TEST_F(Motor, UndeletableDocumentIsLoggedNotIgnored) {
+TEST_F(Motor, DocumentoQueNoSeBorraSeRegistraNoSeIgnora) {
     fs::create_directories(raiz / "atascado" / "dentro");  // a non-empty folder cannot be removed
     e.c_arimprimir = (raiz / "atascado").string();
     carga({"<REPORTE-X>", "<FIN>"});
@@ -340,7 +340,7 @@ TEST_F(Motor, UndeletableDocumentIsLoggedNotIgnored) {
     EXPECT_EQ(tabla("rreporte", "linea"), (Lineas{"<REPORTE-X>", "<FIN>"}));
 }
 
-TEST_F(Motor, CancelledBeforeTheRunDeletesAndLogs) {
+TEST_F(Motor, CanceladoAntesDeLaCorridaBorraYRegistra) {
     fs::path archivo = documento("<FACTURA>\r\n<FIN>\r\n");
     imprimir_ticket run(e, t, s, reloj, p);
     run.abre();
@@ -350,7 +350,7 @@ TEST_F(Motor, CancelledBeforeTheRunDeletesAndLogs) {
     EXPECT_EQ(tabla("rreporte", "linea"), (Lineas{"<FACTURA>", "<FIN>"}));
 }
 
-TEST_F(Motor, ZMemoryAnswersLandInTheWorkingFolder) {
+TEST_F(Motor, RespuestasDeMemoriaZQuedanEnLaCarpetaDeTrabajo) {
     std::ofstream(raiz / "z0012.txt") << "viejo";
     e.c_modelo = "2";
     carga({"<MEMORIA-ZETA / NUMERO><DESDE 000012><HASTA 000012><ARCHIVO-SALIDA z0012.txt>",
@@ -373,7 +373,7 @@ TEST_F(Motor, ZMemoryAnswersLandInTheWorkingFolder) {
 
 // The installation's `tarvesk` link points at the program: an answer named
 // like it must not write through the link.
-TEST_F(Motor, ZMemoryAnswerNeverWritesThroughALink) {
+TEST_F(Motor, RespuestaDeMemoriaZNuncaEscribeAtravesDeUnEnlace) {
     std::ofstream(raiz / "programa") << "BINARIO";
     fs::create_symlink(raiz / "programa", raiz / "tarvesk");
     e.c_modelo = "1";
@@ -384,7 +384,7 @@ TEST_F(Motor, ZMemoryAnswerNeverWritesThroughALink) {
     EXPECT_NE(p.notas.back().find("no se pudo grabar"), std::string::npos) << p.notas.back();
 }
 
-TEST_F(Motor, TitleFromTheLastMarkerFound) {
+TEST_F(Motor, TituloDeLaUltimaMarcaEncontrada) {
     struct Caso {
         Lineas lineas;
         const char* titulo;

@@ -6,7 +6,7 @@
 #include <QLabel>
 #include <QTest>
 
-#include "banco.h"
+#include "../../startup/ui/banco.h"
 #include "printing/documento.h"
 #include "printing/importa.h"
 #include "printing/ui/imprimir_ticket.h"

@@ -181,7 +181,7 @@ const Caso casos[] = {
 // What each family's printer must have received for each example, in order.
 const Lineas& esperado(Via v, const char* ejemplo);
 
-TEST_P(Extremo, EveryKindOfDocumentPrintsOnceAndLeavesItsTrace) {
+TEST_P(Extremo, CadaClaseDeDocumentoSeImprimeUnaVezYDejaSuRastro) {
     for (const auto& c : casos) {
         SCOPED_TRACE(c.ejemplo);
         e.c_contribuye = c.contribuye;

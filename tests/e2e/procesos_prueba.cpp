@@ -132,7 +132,7 @@ class Procesos : public ::testing::Test {
     Estacion a, b;
 };
 
-TEST_F(Procesos, TwoStationsOnOneFolderNeverPrintTheSameFile) {
+TEST_F(Procesos, DosEstacionesEnUnaCarpetaNuncaImprimenElMismoArchivo) {
     a.instala(raiz, "caja1", cola);
     b.instala(raiz, "caja2", cola);
     a.arranca({"--sin-pausas"});
@@ -164,7 +164,7 @@ TEST_F(Procesos, TwoStationsOnOneFolderNeverPrintTheSameFile) {
     EXPECT_TRUE(reclamos_en(cola).empty());
 }
 
-TEST_F(Procesos, KilledMidDocumentIsNeitherResentNorLost) {
+TEST_F(Procesos, MuertoAMitadDeDocumentoNiReenviaNiPierde) {
     a.instala(raiz, "caja1", cola);
     a.arranca();  // with the strip's pauses, a document takes seconds
     ASSERT_TRUE(espera_hasta([&] { return a.texto().find("Esperando") != std::string::npos; }));
@@ -199,7 +199,7 @@ TEST_F(Procesos, KilledMidDocumentIsNeitherResentNorLost) {
     EXPECT_TRUE(reclamos_en(cola).empty());
 }
 
-TEST_F(Procesos, StopRequestWaitsForTheDocumentInProgress) {
+TEST_F(Procesos, PedidoDeParadaEsperaAlDocumentoEnCurso) {
     a.instala(raiz, "caja1", cola);
     a.arranca();
     ASSERT_TRUE(espera_hasta([&] { return a.texto().find("Esperando") != std::string::npos; }));
@@ -214,7 +214,7 @@ TEST_F(Procesos, StopRequestWaitsForTheDocumentInProgress) {
     EXPECT_NE(a.texto().find("Monitor detenido"), std::string::npos);
 }
 
-TEST_F(Procesos, OneMonitorPerInstallation) {
+TEST_F(Procesos, UnMonitorPorInstalacion) {
     a.instala(raiz, "caja1", cola);
     a.arranca({"--sin-pausas"});
     ASSERT_TRUE(espera_hasta([&] { return a.texto().find("Esperando") != std::string::npos; }));
@@ -240,7 +240,7 @@ std::string corre(const Estacion& s, const std::string& orden, int& rc) {
     return out;
 }
 
-TEST_F(Procesos, EstadoShowsTheIdentityAndImprimirPrintsOneDocument) {
+TEST_F(Procesos, EstadoMuestraLaIdentidadEImprimirImprimeUnDocumento) {
     a.instala(raiz, "caja1", cola);
     int rc = 0;
     std::string estado = corre(a, "estado", rc);
@@ -284,7 +284,7 @@ TEST_F(Procesos, EstadoShowsTheIdentityAndImprimirPrintsOneDocument) {
 }
 
 // A Dornix printer that stops answering after the invoice's first rows.
-TEST(ImpresoraCallada, DoesNotHangLosesNothingAndTellsTheOperator) {
+TEST(ImpresoraCallada, NoSeCuelgaNoPierdeNadaYAvisaAlOperador) {
     if (!fs::exists(bin / "DN64.so")) GTEST_SKIP() << "DN64.so no construido";
     fs::path raiz = fs::temp_directory_path() / ("tarvesk-callada-" + std::to_string(::getpid()));
     fs::remove_all(raiz);

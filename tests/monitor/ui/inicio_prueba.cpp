@@ -7,7 +7,7 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "banco.h"
+#include "../../startup/ui/banco.h"
 #include "monitor/ui/inicio.h"
 #include "monitor/ui/menu.h"
 #include "monitor/ui/textos_inicio.h"

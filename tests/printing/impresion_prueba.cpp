@@ -75,7 +75,7 @@ class Impresion : public ::testing::Test {
     std::unique_ptr<SesionImpresora> s;
 };
 
-TEST_F(Impresion, FactoryInvoiceReachesTheLibraryAsItsRows) {
+TEST_F(Impresion, FacturaFactoryLlegaALaBibliotecaComoSusRenglones) {
     prepara("2");
     imprime(
         "<FACTURA><RIF J-1><RAZON ACME (\"LA\") \\ C.A.>\r\n"
@@ -85,7 +85,7 @@ TEST_F(Impresion, FactoryInvoiceReachesTheLibraryAsItsRows) {
     EXPECT_TRUE(p.notas.empty());
 }
 
-TEST_F(Impresion, FactoryZMemoryLandsInTheNamedFile) {
+TEST_F(Impresion, MemoriaZFactoryQuedaEnElArchivoNombrado) {
     prepara("2");
     falsa->pon("z.12", "Z0012 DATOS DEL DIA");
     imprime(
@@ -95,7 +95,7 @@ TEST_F(Impresion, FactoryZMemoryLandsInTheNamedFile) {
     EXPECT_EQ(lee_archivo(raiz / "Z0012.TXT"), "Z0012 DATOS DEL DIA");
 }
 
-TEST_F(Impresion, PnpCreditNoteAndZMemory) {
+TEST_F(Impresion, NotaDeCreditoYMemoriaZPnp) {
     prepara("1");
     e.c_ffecha = "AAAAMMDD";
     e.c_dpuntos = true;

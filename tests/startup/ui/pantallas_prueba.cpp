@@ -10,7 +10,7 @@
 #include <QTest>
 #include <cstdlib>
 
-#include "../uikit/gui/pantalla.h"
+#include "../../uikit/ui/pantalla.h"
 #include "banco.h"
 #include "monitor/ui/inicio.h"
 #include "printing/ui/imprimir_ticket.h"

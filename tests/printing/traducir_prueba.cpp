@@ -45,7 +45,7 @@ std::string ejemplo(const char* nombre) {
     return std::string(TARVESK_FUENTES) + "/examples/" + nombre;
 }
 
-TEST(Traducir, SampleDocumentsPerFamily) {
+TEST(Traducir, DocumentosDeMuestraPorFamilia) {
     struct Caso {
         const char *archivo, *familia;
         std::size_t filas;
@@ -79,7 +79,7 @@ TEST(Traducir, SampleDocumentsPerFamily) {
     EXPECT_NE(s.lineas[0].find("\tFACTURA / PANADERIA"), std::string::npos);
 }
 
-TEST(Traducir, RefusesWhatTheMonitorWouldNotTake) {
+TEST(Traducir, RechazaLoQueElMonitorNoTomaria) {
     fs::path dir = fs::temp_directory_path() / ("tarvesk-traducir-" + std::to_string(::getpid()));
     fs::create_directories(dir);
     std::ofstream(dir / "vacio.txt");
@@ -95,7 +95,7 @@ TEST(Traducir, RefusesWhatTheMonitorWouldNotTake) {
 }
 
 // An installation's settings are read and nothing of it changes.
-TEST(Traducir, ReadsAnInstallationWithoutTouchingIt) {
+TEST(Traducir, LeeUnaInstalacionSinTocarla) {
     fs::path dir =
         fs::temp_directory_path() / ("tarvesk-instalacion-" + std::to_string(::getpid()));
     fs::remove_all(dir);
@@ -132,7 +132,7 @@ TEST(Traducir, ReadsAnInstallationWithoutTouchingIt) {
     fs::remove_all(dir);
 }
 
-TEST(MuestraFilas, JsonEscapesAndDecodes) {
+TEST(MuestraFilas, JsonEscapaYDecodifica) {
     Fila f = llamada("PFabrefiscal", {"A\"B\\C\x01", "\xD1\x80"}, "FACTURA\rX", "<FACTURA>");
     EXPECT_EQ(
         json_de(f),

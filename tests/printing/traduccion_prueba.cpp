@@ -30,7 +30,7 @@ Lineas lineas(const Lote& l) {
 }
 
 // Document edge cases every family reads the same way, seen through PNP.
-TEST(Pnp, DocumentLines) {
+TEST(Pnp, LineasDelDocumento) {
     struct Caso {
         const char* nombre;
         Lineas doc;
@@ -75,7 +75,7 @@ TEST(Pnp, DocumentLines) {
     for (const auto& c : casos) EXPECT_EQ(lineas(traduce_doc(e, c.doc)), c.filas) << c.nombre;
 }
 
-TEST(Pnp, LongLineKeepsItsFirst200Characters) {
+TEST(Pnp, LineaLargaGuardaSusPrimeros200Caracteres) {
     std::string larga = "<FACTURA><RIF J-1><RAZON " + std::string(250, 'B') + ">";
     auto crudas = lineas_de(larga + "\r\n<FIN>\r\n");
     Lote l = traduce_doc(estado("1"), crudas);
@@ -83,7 +83,7 @@ TEST(Pnp, LongLineKeepsItsFirst200Characters) {
     EXPECT_EQ(l.filas[0].argumentos[0], std::string(200 - 25, 'B'));
 }
 
-TEST(Pnp, CreditNoteDateAndTimeBySettings) {
+TEST(Pnp, FechaYHoraDeNotaDeCreditoSegunAjustes) {
     struct Caso {
         const char* formato;
         bool dos_puntos;
@@ -116,7 +116,7 @@ TEST(Pnp, CreditNoteDateAndTimeBySettings) {
     }
 }
 
-TEST(Pnp, FootersDisplayAndSources) {
+TEST(Pnp, PiesVisorYOrigenes) {
     Estado e = estado("1");
     e.c_pie1 = "  Gracias por su compra ";
     e.c_pie3 = "vuelva pronto";
@@ -142,7 +142,7 @@ TEST(Pnp, FootersDisplayAndSources) {
     EXPECT_TRUE(fin.swrepoz);
 }
 
-TEST(Factory, DocumentRows) {
+TEST(Factory, RenglonesDelDocumento) {
     struct Caso {
         const char* nombre;
         Lineas doc;
@@ -192,7 +192,7 @@ TEST(Factory, DocumentRows) {
     }
 }
 
-TEST(Factory, WidthsAndInformationNumbering) {
+TEST(Factory, AnchosYNumeracionDeInformacion) {
     Estado e = estado("2");
     e.c_tf_lm = 6;
     e.c_tf_lc = 3;
@@ -215,7 +215,7 @@ TEST(Factory, WidthsAndInformationNumbering) {
     EXPECT_EQ(l.filas[9].imprime, "Totalizando...");
 }
 
-TEST(Factory, InformationCounterCarries) {
+TEST(Factory, ContadorDeInformacionLlevaAcarreo) {
     Estado e = estado("2");
     Corrida c;
     c.n_info = "09";
@@ -229,7 +229,7 @@ TEST(Factory, InformationCounterCarries) {
     EXPECT_EQ(l.filas[1].argumentos[0], "i99Y");
 }
 
-TEST(Factory, ZMemoryDownload) {
+TEST(Factory, DescargaDeMemoriaZ) {
     Lote l = traduce_doc(estado("2"), {"<MEMORIA-ZETA / NUMERO><DESDE 000012><HASTA 000012>"
                                        "<ARCHIVO-SALIDA z0012.txt>"});
     ASSERT_EQ(l.filas.size(), 3u);
@@ -243,7 +243,7 @@ TEST(Factory, ZMemoryDownload) {
     EXPECT_EQ(l.filas[2].imprime, "Grabando Memoria Z");
 }
 
-TEST(Dornix, DocumentRows) {
+TEST(Dornix, RenglonesDelDocumento) {
     struct Caso {
         const char* nombre;
         Lineas doc;
@@ -275,13 +275,13 @@ TEST(Dornix, DocumentRows) {
     for (const auto& c : casos) EXPECT_EQ(lineas(traduce_doc(e, c.doc)), c.filas) << c.nombre;
 }
 
-TEST(Traduce, UnknownFamilyYieldsNothing) {
+TEST(Traduce, FamiliaDesconocidaNoDaNada) {
     EXPECT_TRUE(traduce_doc(estado("9"), {"<FACTURA>", "<FIN>"}).filas.empty());
 }
 
 // A value travels to the operation byte for byte: nothing is quoted,
 // escaped or evaluated on the way.
-TEST(Traduce, ValuesWithAnyCharacterTravelUnchanged) {
+TEST(Traduce, ValoresConCualquierCaracterViajanIntactos) {
     std::string raro = "A\"B'C(D)E\\F\x80\xFE\xD1 %s $(x) `y`";
     std::string esperado = normaliza(raro);
     for (const char* modelo : {"1", "3"}) {
@@ -293,7 +293,7 @@ TEST(Traduce, ValuesWithAnyCharacterTravelUnchanged) {
     EXPECT_EQ(f.filas.at(1).argumentos[0], "iS*" + esperado);
 }
 
-TEST(Traduce, ZMemoryFileMustBeAPlainName) {
+TEST(Traduce, ArchivoDeMemoriaZDebeSerUnNombreSimple) {
     struct Caso {
         const char* nombre;
         bool valido;

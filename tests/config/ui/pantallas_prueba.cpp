@@ -15,8 +15,8 @@
 #include <QTableWidget>
 #include <cstdlib>
 
-#include "../uikit/gui/pantalla.h"
-#include "apoyo.h"
+#include "../../uikit/ui/pantalla.h"
+#include "../../zreports/ui/apoyo.h"
 #include "config/ui/opciones_fiscal.h"
 #include "config/ui/para_fiscal.h"
 #include "config/ui/para_fiscaljj.h"

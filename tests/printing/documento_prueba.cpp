@@ -5,7 +5,7 @@
 namespace tarvesk {
 namespace {
 
-TEST(FSaca, FirstOccurrenceUpToTerminatorOrEnd) {
+TEST(FSaca, PrimeraAparicionHastaElTerminadorOElFinal) {
     struct Caso {
         const char *etiqueta, *texto, *esperado;
     } casos[] = {
@@ -20,7 +20,7 @@ TEST(FSaca, FirstOccurrenceUpToTerminatorOrEnd) {
     EXPECT_EQ(f_saca("[A]", "x[A]uno|dos", '|'), "uno");
 }
 
-TEST(Normaliza, TrimCapitalsSixBytesAndCommas) {
+TEST(Normaliza, RecortaMayusculasSeisBytesYComas) {
     struct Caso {
         std::string cruda, esperada;
     } casos[] = {
@@ -35,7 +35,7 @@ TEST(Normaliza, TrimCapitalsSixBytesAndCommas) {
     for (const auto& c : casos) EXPECT_EQ(normaliza(c.cruda), c.esperada) << c.cruda;
 }
 
-TEST(Reconoce, KindsInTheirOrder) {
+TEST(Reconoce, ClasesEnSuOrden) {
     struct Caso {
         const char* linea;
         Clase clase;
@@ -62,7 +62,7 @@ TEST(Reconoce, KindsInTheirOrder) {
     for (const auto& c : casos) EXPECT_EQ(reconoce(c.linea), c.clase) << c.linea;
 }
 
-TEST(Reconoce, TaxKindAndClosingChoice) {
+TEST(Reconoce, ClaseDeImpuestoYEleccionDelCierre) {
     EXPECT_EQ(impuesto_de("<RENGLON>"), Impuesto::ordinario);
     EXPECT_EQ(impuesto_de("<RENGLON-REDUCIDO>"), Impuesto::reducido);
     EXPECT_EQ(impuesto_de("<RENGLON-LUJO>"), Impuesto::lujo);
@@ -76,7 +76,7 @@ TEST(Reconoce, TaxKindAndClosingChoice) {
     EXPECT_EQ(cierre_de("<FIN>", true), Cierre::fin);
 }
 
-TEST(LineasDe, SplitsAndCutsAt200) {
+TEST(LineasDe, ParteYCortaA200) {
     std::string larga(250, 'A');
     larga.replace(190, 7, "<RIF J-");
     auto l = lineas_de("<FACTURA>\r\n" + larga + "\r\nsolo LF\nsolo CR\rfinal");
@@ -91,14 +91,14 @@ TEST(LineasDe, SplitsAndCutsAt200) {
     EXPECT_TRUE(lineas_de("").empty());
 }
 
-TEST(Completo, MarkerByTaxpayerWhateverTheCase) {
+TEST(Completo, MarcaPorContribuyenteSinImportarMayusculas) {
     EXPECT_TRUE(completo("<factura>\r\n<fin>\r\n", false));
     EXPECT_FALSE(completo("<FACTURA>\r\n<FIN>\r\n", true));
     EXPECT_TRUE(completo("<FACTURA>\r\n<divisas 10>\r\n", true));
     EXPECT_FALSE(completo("<FACTURA>\r\n<DIVISAS 10>\r\n", false));
 }
 
-TEST(Valor, ReadsLeadingNumber) {
+TEST(Valor, LeeElNumeroInicial) {
     struct Caso {
         const char* texto;
         double v;

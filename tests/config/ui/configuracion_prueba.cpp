@@ -18,7 +18,7 @@
 #include <QTest>
 #include <QTimer>
 
-#include "apoyo.h"
+#include "../../zreports/ui/apoyo.h"
 #include "config/ui/opciones_fiscal.h"
 #include "config/ui/para_fiscal.h"
 #include "config/ui/para_fiscaljj.h"

@@ -4,8 +4,8 @@
 #include <filesystem>
 #include <memory>
 
-#include "../data/apoyo.h"
-#include "../uikit/gui/ayuda.h"
+#include "../../data/apoyo.h"
+#include "../../uikit/ui/ayuda.h"
 #include "comun/texto.h"
 #include "data/esquemas.h"
 #include "startup/inicio.h"

@@ -120,7 +120,7 @@ class Vigilancia : public ::testing::Test {
     std::unique_ptr<Monitor> monitor;
 };
 
-TEST(Patron, QueueOffDropsWildcardsAndEitherSlashSeparates) {
+TEST(Patron, SinColaQuitaComodinesYSeparaConCualquierBarra) {
     Estado e;
     e.zubica = "/trabajo/";
     struct Caso {
@@ -144,7 +144,7 @@ TEST(Patron, QueueOffDropsWildcardsAndEitherSlashSeparates) {
     }
 }
 
-TEST(Patron, WildcardsIgnoreCase) {
+TEST(Patron, ComodinesSinDistinguirMayusculas) {
     struct Caso {
         const char* nombre;
         const char* patron;
@@ -167,7 +167,7 @@ TEST(Patron, WildcardsIgnoreCase) {
         EXPECT_EQ(coincide(c.nombre, c.patron), c.si) << c.nombre << " " << c.patron;
 }
 
-TEST_F(Vigilancia, IdentityAndRifGatePickup) {
+TEST_F(Vigilancia, IdentidadYRifDecidenLaRecogida) {
     escribe("a.txt", factura);
     fs::remove(raiz / "est_001.txt");
     EXPECT_EQ(m().tick(), Tic::sin_identidad);
@@ -188,7 +188,7 @@ TEST_F(Vigilancia, IdentityAndRifGatePickup) {
     EXPECT_EQ(m().tick(), Tic::impreso);
 }
 
-TEST_F(Vigilancia, RejectionsShowTheirReasonAndEndWaiting) {
+TEST_F(Vigilancia, RechazosMuestranSuMotivoYTerminanLaEspera) {
     struct Caso {
         const char* texto;
         bool contribuye;
@@ -210,7 +210,7 @@ TEST_F(Vigilancia, RejectionsShowTheirReasonAndEndWaiting) {
     EXPECT_TRUE(s.llamadas.empty());
 }
 
-TEST_F(Vigilancia, MarkersOfEitherCaseComplete) {
+TEST_F(Vigilancia, MarcasEnMayusculasOMinusculasCompletan) {
     escribe("a.txt", "<reporte-x>\r\n<fin>\r\n");
     EXPECT_EQ(m().tick(), Tic::impreso);
     e.c_contribuye = true;
@@ -219,7 +219,7 @@ TEST_F(Vigilancia, MarkersOfEitherCaseComplete) {
     EXPECT_EQ(s.llamadas, (Lineas{"PFrepx", "PFabrefiscal(A)", "PFcomando(E|U|5.00)"}));
 }
 
-TEST_F(Vigilancia, QueueOffNamesOneFileFromAPatternWithBothWildcards) {
+TEST_F(Vigilancia, SinColaUnPatronConAmbosComodinesNombraUnArchivo) {
     e.c_colai = false;
     e.c_archifis = "entrada/fac*tura?.txt";
     escribe("otra.txt", factura);
@@ -230,7 +230,7 @@ TEST_F(Vigilancia, QueueOffNamesOneFileFromAPatternWithBothWildcards) {
     EXPECT_EQ(m().tick(), Tic::esperando);
 }
 
-TEST_F(Vigilancia, TwoCompleteFilesPrintAtTwoTicksInNameOrder) {
+TEST_F(Vigilancia, DosArchivosCompletosSeImprimenEnDosPasosPorNombre) {
     escribe("b.txt", "<FACTURA><RAZON B>\r\n<FIN>\r\n");
     escribe("A.txt", "<FACTURA><RAZON A>\r\n<FIN>\r\n");
     fs::create_directories(raiz / "entrada/carpeta.txt");  // folders are not documents
@@ -244,7 +244,7 @@ TEST_F(Vigilancia, TwoCompleteFilesPrintAtTwoTicksInNameOrder) {
               (Lineas{"<FACTURA><RAZON A>", "<FIN>", "<FACTURA><RAZON B>", "<FIN>"}));
 }
 
-TEST_F(Vigilancia, FileHeldOpenForWritingByAnotherProcessIsLeftAlone) {
+TEST_F(Vigilancia, ArchivoAbiertoParaEscribirPorOtroProcesoNoSeToca) {
     fs::path f = escribe("a.txt", factura);
     int listo[2], fin[2];
     ASSERT_EQ(::pipe(listo), 0);
@@ -269,14 +269,14 @@ TEST_F(Vigilancia, FileHeldOpenForWritingByAnotherProcessIsLeftAlone) {
     for (int fd : {listo[0], listo[1], fin[0], fin[1]}) ::close(fd);
 }
 
-TEST_F(Vigilancia, LongLinesAreCutTo200InFiscal) {
+TEST_F(Vigilancia, LineasLargasSeCortanA200EnFiscal) {
     std::string larga = "<INFORMACION " + std::string(250, 'X') + ">";
     escribe("a.txt", "<FACTURA><RAZON A>\r\n" + larga + "\r\n<FIN>\r\n");
     EXPECT_EQ(m().tick(), Tic::impreso);
     EXPECT_EQ(tabla("fiscal"), (Lineas{"<FACTURA><RAZON A>", larga.substr(0, 200), "<FIN>"}));
 }
 
-TEST_F(Vigilancia, MinimisesOnceWhenAsked) {
+TEST_F(Vigilancia, SeMinimizaUnaVezSiSePide) {
     VentanaFalsa v;
     e.c_minimiza = true;
     v.min = true;  // already minimised: nothing until the user restores it
@@ -289,7 +289,7 @@ TEST_F(Vigilancia, MinimisesOnceWhenAsked) {
     EXPECT_FALSE(e.c_minimiza);
 }
 
-TEST_F(Vigilancia, IntervalFollowsTheCheckAndTheSetting) {
+TEST_F(Vigilancia, IntervaloSigueLaCasillaYElAjuste) {
     e.c_tiempo = 3;
     EXPECT_EQ(intervalo_espera(e), 0ms);
     e.swactivar = true;
@@ -298,7 +298,7 @@ TEST_F(Vigilancia, IntervalFollowsTheCheckAndTheSetting) {
     EXPECT_EQ(intervalo_espera(e), 0ms);
 }
 
-TEST_F(Vigilancia, JournalSaysSendingBeforeTheFirstRowAndGoesWithTheFile) {
+TEST_F(Vigilancia, DiarioDiceEnviandoAntesDelPrimerRenglonYSeVaConElArchivo) {
     fs::path f = escribe("a.txt", factura);
     Lineas vistas;
     s.al_llamar = [&](const std::string&) {
@@ -314,7 +314,7 @@ TEST_F(Vigilancia, JournalSaysSendingBeforeTheFirstRowAndGoesWithTheFile) {
     EXPECT_FALSE(fs::exists(reclamo_de(f)));
 }
 
-TEST_F(Vigilancia, FileClaimedByAnotherStationIsNotTouched) {
+TEST_F(Vigilancia, ArchivoTomadoPorOtraEstacionNoSeToca) {
     fs::path f = escribe("a.txt", factura);
     deja_reclamo(f, factura, Etapa::enviando, "otra:/caja2/");
     escribe("b.txt", "<FACTURA><RAZON B>\r\n<FIN>\r\n");
@@ -325,7 +325,7 @@ TEST_F(Vigilancia, FileClaimedByAnotherStationIsNotTouched) {
     EXPECT_TRUE(m().recupera().empty());  // not ours to tell about
 }
 
-TEST_F(Vigilancia, PortFailureLeavesFileUnclaimedForTheNextTick) {
+TEST_F(Vigilancia, FallaDelPuertoDejaElArchivoLibreParaElSiguientePaso) {
     fs::path f = escribe("a.txt", factura);
     s.abre = false;
     EXPECT_EQ(m().tick(), Tic::error_puerto);
@@ -337,7 +337,7 @@ TEST_F(Vigilancia, PortFailureLeavesFileUnclaimedForTheNextTick) {
     EXPECT_EQ(tabla("rreporte").size(), 3u);
 }
 
-TEST_F(Vigilancia, DocumentWaitsWhileAZIsDue) {
+TEST_F(Vigilancia, DocumentoEsperaMientrasSeDebeUnaZ) {
     fs::path f = escribe("a.txt", factura);
     bool z_al_dia = false;
     m().antes_de_importar([&] { return z_al_dia; });
@@ -352,7 +352,7 @@ TEST_F(Vigilancia, DocumentWaitsWhileAZIsDue) {
     EXPECT_EQ(tabla("rreporte").size(), 3u);
 }
 
-TEST_F(Vigilancia, RestartReleasesUnsentClaimsAndFinishesSentOnes) {
+TEST_F(Vigilancia, ReinicioLiberaLoNoEnviadoYTerminaLoEnviado) {
     fs::path sin_enviar = escribe("a.txt", factura);
     deja_reclamo(sin_enviar, factura, Etapa::reclamado);
     // All rows sent, stopped before the file went; the next one stopped
@@ -375,7 +375,7 @@ TEST_F(Vigilancia, RestartReleasesUnsentClaimsAndFinishesSentOnes) {
 
 // The billing program saw the printed file go and wrote its next document
 // under the same name before the journal was dropped: that one is kept.
-TEST_F(Vigilancia, RestartKeepsTheNextDocumentWrittenUnderThePrintedName) {
+TEST_F(Vigilancia, ReinicioGuardaElSiguienteDocumentoEscritoConElNombreImpreso) {
     fs::path f = escribe("a.txt", factura);
     deja_reclamo(f, "<REPORTE-X>  \r\n<FIN>\r\n", Etapa::impreso);
     ASSERT_TRUE(t.abrir("rreporte"));
@@ -390,7 +390,7 @@ TEST_F(Vigilancia, RestartKeepsTheNextDocumentWrittenUnderThePrintedName) {
 
 // Anyone who can write to the folder can leave a journal; a length that would
 // wrap around must not send the reader round for ever.
-TEST_F(Vigilancia, JournalWithAnImpossibleLengthIsNotRead) {
+TEST_F(Vigilancia, DiarioConLargoImposibleNoSeLee) {
     fs::path f = escribe("a.txt", factura);
     std::ofstream(reclamo_de(f), std::ios::binary)
         << "TARVESK reclamo 1\ntexto 18446744073709551571\nX\n";
@@ -399,7 +399,7 @@ TEST_F(Vigilancia, JournalWithAnImpossibleLengthIsNotRead) {
     EXPECT_TRUE(fs::exists(f));
 }
 
-TEST_F(Vigilancia, InterruptedDocumentWaitsForTheOperator) {
+TEST_F(Vigilancia, DocumentoInterrumpidoEsperaAlOperador) {
     fs::path f = escribe("a.txt", factura);
     deja_reclamo(f, factura, Etapa::enviando);
     auto pend = m().recupera();
@@ -424,7 +424,7 @@ TEST_F(Vigilancia, InterruptedDocumentWaitsForTheOperator) {
     EXPECT_EQ(s.llamadas.size(), 3u);
 }
 
-TEST_F(Vigilancia, SetAsideMovesTheDocumentOutOfTheQueue) {
+TEST_F(Vigilancia, ApartarSacaElDocumentoDeLaCola) {
     fs::path f = escribe("a.txt", factura);
     deja_reclamo(f, factura, Etapa::interrumpido);
     fs::create_directories(raiz / "entrada/apartados");
@@ -439,7 +439,7 @@ TEST_F(Vigilancia, SetAsideMovesTheDocumentOutOfTheQueue) {
     EXPECT_TRUE(m().pendientes().empty());
 }
 
-TEST_F(Vigilancia, InterruptedDocumentRemovedByHandIsKeptAside) {
+TEST_F(Vigilancia, DocumentoInterrumpidoQuitadoAManoQuedaApartado) {
     fs::path f = raiz / "entrada/a.txt";
     deja_reclamo(f, factura, Etapa::enviando);
     EXPECT_TRUE(m().recupera().empty());
@@ -447,7 +447,7 @@ TEST_F(Vigilancia, InterruptedDocumentRemovedByHandIsKeptAside) {
     EXPECT_FALSE(fs::exists(reclamo_de(f)));
 }
 
-TEST_F(Vigilancia, JournalCutShortAtItsCreationExpires) {
+TEST_F(Vigilancia, DiarioCortadoAlCrearseCaduca) {
     fs::path f = escribe("a.txt", factura);
     std::string error;
     ASSERT_TRUE(Reclamo::toma(f, "otra:/caja2/", error));  // no text: the claimer died
@@ -467,7 +467,7 @@ const char* op_ok() {
     return "OK";
 }
 
-TEST_F(Vigilancia, PrinterGoingSilentStopsSendingAndKeepsTheDocument) {
+TEST_F(Vigilancia, ImpresoraQueCallaDetieneElEnvioYGuardaElDocumento) {
     Vinculo v;
     v.operaciones["PFSerial"] = {reinterpret_cast<void*>(&op_ok), 0};
     for (const char* op : {"PFabrefiscal", "PFrenglon", "PFtotal"})
