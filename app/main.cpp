@@ -8,7 +8,6 @@
 
 #include "cli/opciones.h"
 #include "startup/ui/aplicacion.h"
-#include "startup/ui/bloq_mayus.h"
 #include "startup/ui/programa.h"
 #include "uikit/ui/reloj_qt.h"
 
@@ -48,7 +47,6 @@ int main(int argc, char** argv) {
     tarvesk::ui::AplicacionTarvesk app(argc_qt, para_qt.data());
     // A second start ends at once, silently, before any table is touched.
     if (tarvesk::ui::ya_abierta("TARVESK")) return 0;
-    tarvesk::ui::enciende_mayusculas();
 
     tarvesk::ui::RelojQt reloj;
     tarvesk::ui::Programa programa(reloj, std::filesystem::current_path());

@@ -9,12 +9,6 @@ file(GLOB escritorio_fuentes CONFIGURE_DEPENDS
 add_library(tarvesk_escritorio_ui STATIC ${escritorio_fuentes})
 set_target_properties(tarvesk_escritorio_ui PROPERTIES AUTOMOC ON)
 target_link_libraries(tarvesk_escritorio_ui PUBLIC tarvesk_core tarvesk_uikit_ui Qt6::Widgets)
-# Caps Lock at start is set through Xlib where X11 is there.
-find_package(X11)
-if(X11_FOUND AND X11_Xkb_FOUND)
-  target_compile_definitions(tarvesk_escritorio_ui PRIVATE TARVESK_X11)
-  target_link_libraries(tarvesk_escritorio_ui PRIVATE X11::X11)
-endif()
 
 add_executable(tarvesk ${CMAKE_CURRENT_LIST_DIR}/main.cpp)
 target_link_libraries(tarvesk PRIVATE tarvesk_escritorio_ui tarvesk_opciones)

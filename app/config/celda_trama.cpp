@@ -3,7 +3,7 @@
 namespace tarvesk {
 
 bool valor_admitido(ColumnaTrama c, long long valor) {
-    return valor >= (c == ColumnaTrama::largo ? 1 : 0) && valor <= 999;
+    return valor >= (c == ColumnaTrama::largo ? 1 : 0) && valor <= maximo_celda(c);
 }
 
 bool pon_celda_trama(Tablas& t, const std::string& tabla, int registro, ColumnaTrama c,

@@ -8,7 +8,11 @@ namespace tarvesk {
 
 enum class ColumnaTrama { inicio, largo, vector };
 
-// The values a column takes: "Inicio" and "Posición" 0 to 999, "Longitud" 1 to 999.
+// The values a column takes, as wide as its field: "Inicio" and "Posición"
+// 0 to 999, "Longitud" 1 to 99.
+constexpr long long maximo_celda(ColumnaTrama c) {
+    return c == ColumnaTrama::largo ? 99 : 999;
+}
 bool valor_admitido(ColumnaTrama c, long long valor);
 
 // Writes the value into record `registro` (from 1) of layout table `tabla`.

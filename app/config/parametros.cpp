@@ -27,6 +27,38 @@ std::string archivo_fiscal_en(std::string_view carpeta, bool cola) {
     return v + (cola ? "*.txt" : "factura.txt");
 }
 
+namespace {
+
+// A whole number of digits only, blanks around it ignored; nullopt otherwise.
+std::optional<long> entero_de(std::string_view valor) {
+    std::string t = recorta(valor);
+    if (t.empty() || t.size() > 9) return std::nullopt;
+    long n = 0;
+    for (char c : t) {
+        if (c < '0' || c > '9') return std::nullopt;
+        n = n * 10 + (c - '0');
+    }
+    return n;
+}
+
+}  // namespace
+
+std::optional<std::string> revisa_puerta(std::string_view valor) {
+    if (recorta(valor).empty()) return std::nullopt;
+    auto n = entero_de(valor);
+    if (n && *n >= 1 && *n <= 65535) return std::nullopt;
+    return "La Puerta de Conexi\xF3n debe ser un n\xFAmero de 1 a 65535 (o quedar vac\xED"
+           "a).";
+}
+
+std::optional<std::string> revisa_ancho_factory(std::string_view etiqueta, std::string_view valor) {
+    auto n = entero_de(valor);
+    if (n && *n >= 1 && *n <= ancho_factory_max) return std::nullopt;
+    std::string e = recorta(etiqueta);
+    if (!e.empty() && e.back() == ':') e.pop_back();
+    return e + " debe ser un n\xFAmero de 1 a 14.";
+}
+
 int item_de(std::string_view codigo, int items) {
     std::string c = recorta(codigo);
     if (c.size() == 1 && c[0] >= '1' && c[0] < '1' + items) return c[0] - '0';

@@ -39,6 +39,15 @@ std::string archivo_fiscal(std::string_view valor, bool cola);
 // print queue, "factura.txt" without; the file name alone when cancelled.
 std::string archivo_fiscal_en(std::string_view carpeta, bool cola);
 
+// "Puerta de Conexión:": blank (no network printer) or a TCP port 1 to
+// 65535. The refusal's reason (Windows-1252), or nullopt when accepted.
+std::optional<std::string> revisa_puerta(std::string_view valor);
+// "Longitud del Monto:" / "Longitud de la Cantidad:": The Factory pads its
+// amounts and quantities with 14 zeros and cuts them to this width, so 0
+// would send empty amounts and more than 14 cannot be filled.
+inline constexpr int ancho_factory_max = 14;
+std::optional<std::string> revisa_ancho_factory(std::string_view etiqueta, std::string_view valor);
+
 // The item (from 1) a list shows for a stored code: its number when it is
 // one from 1 to `items`, else 1.
 int item_de(std::string_view codigo, int items);

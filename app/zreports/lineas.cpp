@@ -1,6 +1,7 @@
 #include "lineas.h"
 
 #include "comun/texto.h"
+#include "data/fecha_dbf.h"
 #include "data/tablas.h"
 #include "printing/importa.h"
 #include "zreports/rango.h"
@@ -45,11 +46,56 @@ PedidoReimpresion por_fecha(dbf::Fecha desde, dbf::Fecha hasta, TipoReporte tipo
     return p;
 }
 
+namespace {
+
+// DD/MM/AAAA with two-digit day and month and a four-digit year; nullopt
+// for anything else, an impossible day included.
+std::optional<dbf::Fecha> lee_fecha(std::string_view texto) {
+    std::string t = recorta(texto);
+    if (t.size() != 10 || t[2] != '/' || t[5] != '/') return std::nullopt;
+    auto num = [&](std::size_t desde, std::size_t largo) {
+        int v = 0;
+        for (std::size_t i = desde; i < desde + largo; ++i) {
+            if (t[i] < '0' || t[i] > '9') return -1;
+            v = v * 10 + (t[i] - '0');
+        }
+        return v;
+    };
+    dbf::Fecha f{num(6, 4), num(3, 2), num(0, 2)};
+    if (!dbf::fecha_valida(f)) return std::nullopt;
+    return f;
+}
+
+std::string fecha_ilegible(const char* cual, const std::string& texto) {
+    return std::string("La fecha ") + cual + " no es una fecha v\xE1lida: " + texto +
+           " (escr\xED"
+           "bala como DD/MM/AAAA).";
+}
+
+}  // namespace
+
+PedidoReimpresion por_fecha_escrita(std::string_view desde, std::string_view hasta,
+                                    TipoReporte tipo) {
+    PedidoReimpresion p = por_fecha(dbf::Fecha{}, dbf::Fecha{}, tipo);
+    auto toma = [](std::string_view texto, dbf::Fecha& f, std::string& ilegible) {
+        if (recorta(texto).empty()) return;
+        if (auto leida = lee_fecha(texto))
+            f = *leida;
+        else
+            ilegible = recorta(texto);
+    };
+    toma(desde, p.fecha_desde, p.ilegible_desde);
+    toma(hasta, p.fecha_hasta, p.ilegible_hasta);
+    return p;
+}
+
 std::optional<std::string> revisa_reimpresion(const PedidoReimpresion& p) {
     if (p.por_numero) {
         if (p.hasta < p.desde) return std::string(msg_rango_invertido);
         return std::nullopt;
     }
+    if (!p.ilegible_desde.empty()) return fecha_ilegible("inicial", p.ilegible_desde);
+    if (!p.ilegible_hasta.empty()) return fecha_ilegible("final", p.ilegible_hasta);
     if (p.fecha_desde.vacia() || p.fecha_hasta.vacia()) return "Las fechas no pueden estar vacias.";
     if (p.fecha_hasta < p.fecha_desde)
         return "La fecha inicial no puede ser mayor que la fecha final.";

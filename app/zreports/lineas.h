@@ -15,6 +15,10 @@ class Tablas;
 
 inline constexpr const char* linea_reporte_z = "<REPORTE-Z>";
 inline constexpr const char* linea_reporte_x = "<REPORTE-X>";
+// Asked before a Z report is sent from the reports menu.
+inline constexpr const char* msg_confirma_z =
+    "El Reporte Z cierra el d\xED"
+    "a fiscal. \xBFImprimirlo?";
 
 // One Z memory download: the number padded to 4 digits for PNP and to 6 for
 // the others, the answer file always z + 4 digits.
@@ -27,11 +31,19 @@ struct PedidoReimpresion {
     int desde = 1, hasta = 1;
     dbf::Fecha fecha_desde, fecha_hasta;  // blank when the picker was left with ESC
     TipoReporte tipo = TipoReporte::resumen;
+    // A date box's text that is no date (32/13/2026, 1/1): refused with its
+    // own message, not taken for an empty box.
+    std::string ilegible_desde, ilegible_hasta;
 };
 
 PedidoReimpresion por_numero(int desde, int hasta, TipoReporte tipo = TipoReporte::resumen);
 PedidoReimpresion por_fecha(dbf::Fecha desde, dbf::Fecha hasta,
                             TipoReporte tipo = TipoReporte::resumen);
+
+// The date boxes as typed, DD/MM/AAAA (blanks around ignored; a blank box is
+// an empty date).
+PedidoReimpresion por_fecha_escrita(std::string_view desde, std::string_view hasta,
+                                    TipoReporte tipo = TipoReporte::resumen);
 
 // The refusal of a request ("El valor final ...", "Las fechas ...", "La fecha
 // inicial ..."), or nullopt when it may be sent.

@@ -48,6 +48,28 @@ TEST(CeldaTrama, RangosDeLasColumnas) {
     EXPECT_FALSE(valor_admitido(ColumnaTrama::largo, 0));
     EXPECT_FALSE(valor_admitido(ColumnaTrama::inicio, 1000));
     EXPECT_FALSE(valor_admitido(ColumnaTrama::vector, -1));
+    // "largo" is a two-digit field: 100 could never be stored.
+    EXPECT_TRUE(valor_admitido(ColumnaTrama::largo, 99));
+    EXPECT_FALSE(valor_admitido(ColumnaTrama::largo, 100));
+}
+
+TEST(ValoresRevisados, PuertaYAnchosDeTheFactory) {
+    struct Caso {
+        const char* valor;
+        bool puerta, ancho;
+    } casos[] = {
+        {"", true, false},      {"1", true, true},       {"14", true, true},
+        {"15", true, false},    {"0", false, false},     {"9100", true, false},
+        {"65535", true, false}, {"65536", false, false}, {"46205ABC", false, false},
+        {" 8 ", true, true},    {"-3", false, false},    {"999", true, false},
+    };
+    for (const auto& c : casos) {
+        EXPECT_EQ(!revisa_puerta(c.valor).has_value(), c.puerta) << c.valor;
+        EXPECT_EQ(!revisa_ancho_factory("Longitud del Monto:", c.valor).has_value(), c.ancho)
+            << c.valor;
+    }
+    EXPECT_EQ(revisa_ancho_factory("Longitud de la Cantidad:", "0").value_or(""),
+              "Longitud de la Cantidad debe ser un n\xFAmero de 1 a 14.");
 }
 
 class Parametrizacion : public prueba::Instalacion {

@@ -110,6 +110,9 @@ TEST(Familia, BibliotecaDe32BitsEnProgramaDe64) {
     EXPECT_NE(t.find("DN32.so"), std::string::npos) << t;
     EXPECT_NE(t.find("ELFCLASS32"), std::string::npos) << t;  // the loader's own reason
     EXPECT_NE(t.find("64 bits"), std::string::npos) << t;
+    // Windows-1252 like every core text: UTF-8 here would show as "opciÃ³n".
+    EXPECT_NE(t.find("desmarque la opci\xF3n de 32 bits en los par\xE1metros"), std::string::npos)
+        << t;
     EXPECT_FALSE(s->vinculada("PFSerial"));
 }
 

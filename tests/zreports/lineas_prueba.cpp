@@ -72,6 +72,20 @@ TEST(Lineas, RechazosDeReimpresion) {
         {por_fecha({}, {2024, 1, 1}), "Las fechas no pueden estar vacias."},
         {por_fecha({2024, 1, 2}, {2024, 1, 1}),
          "La fecha inicial no puede ser mayor que la fecha final."},
+        // The boxes as typed: an impossible date has its own message.
+        {por_fecha_escrita("32/13/2026", "01/01/2026"),
+         "La fecha inicial no es una fecha v\xE1lida: 32/13/2026 (escr\xED"
+         "bala como DD/MM/AAAA)."},
+        {por_fecha_escrita("01/02/2024", "30/02/2024"),
+         "La fecha final no es una fecha v\xE1lida: 30/02/2024 (escr\xED"
+         "bala como DD/MM/AAAA)."},
+        {por_fecha_escrita("1/2/2024", "01/02/2024"),
+         "La fecha inicial no es una fecha v\xE1lida: 1/2/2024 (escr\xED"
+         "bala como DD/MM/AAAA)."},
+        {por_fecha_escrita("  ", "01/02/2024"), "Las fechas no pueden estar vacias."},
+        {por_fecha_escrita("29/02/2024", "29/02/2024"), ""},  // a leap day is a date
+        {por_fecha_escrita("02/02/2024", " 01/02/2024 "),
+         "La fecha inicial no puede ser mayor que la fecha final."},
     };
     for (const auto& c : casos) EXPECT_EQ(revisa_reimpresion(c.p).value_or(""), c.mensaje);
 }

@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "comun/texto.h"
+#include "monitor/carpeta_vigilada.h"
 #include "printing/familias.h"
 #include "uikit/ui/qtexto.h"
 
@@ -82,16 +83,32 @@ para_fiscal::para_fiscal(Entorno& en, QWidget* padre)
 
 // ---- binding of each control to its field ----
 
-QLineEdit* para_fiscal::texto(const Enlace& c, int largo, QWidget* padre) {
+QLineEdit* para_fiscal::texto(const Enlace& c, int largo, QWidget* padre, Revision revisa) {
     auto* caja = new QLineEdit(qs(p_.texto(c)), padre);
     caja->setObjectName(c.campo);
     caja->setMaxLength(largo);
-    connect(caja, &QLineEdit::editingFinished, this,
-            [this, c, caja] { p_.guarda(c, recorta_der(cp(caja->text()))); });
+    connect(caja, &QLineEdit::editingFinished, this, [this, c, caja, revisa] {
+        std::string v = recorta_der(cp(caja->text()));
+        if (revisa && !admite(caja, revisa(v))) return;
+        p_.guarda(c, v);
+    });
     return caja;
 }
 
-QLineEdit* para_fiscal::numero(const Enlace& c, int digitos, int decimales, QWidget* padre) {
+// A refused value is not stored: the box is marked, the reason told, and
+// the focus goes back once the move that left the box is over.
+bool para_fiscal::admite(QLineEdit* caja, const std::optional<std::string>& motivo) {
+    caja->setProperty("rechazado", motivo.has_value());
+    caja->setStyleSheet(motivo ? QStringLiteral("border: 2px solid #b02a2a;") : QString());
+    caja->setToolTip(motivo ? qs(*motivo) : QString());
+    if (!motivo) return true;
+    QTimer::singleShot(0, caja, [caja] { caja->setFocus(); });
+    en_.kit.avisos.aviso(en_.kit.estado.c_aviso, *motivo, Icono::advertencia);
+    return false;
+}
+
+QLineEdit* para_fiscal::numero(const Enlace& c, int digitos, int decimales, QWidget* padre,
+                               Revision revisa) {
     double v = p_.numero(c);
     auto* caja = new QLineEdit(qs(con_decimales(v, decimales)), padre);
     caja->setObjectName(c.campo);
@@ -99,8 +116,9 @@ QLineEdit* para_fiscal::numero(const Enlace& c, int digitos, int decimales, QWid
     if (decimales > 0) patron += QStringLiteral("([.,]\\d{0,%1})?").arg(decimales);
     caja->setValidator(new QRegularExpressionValidator(QRegularExpression(patron), caja));
     caja->setMaximumWidth(90);
-    connect(caja, &QLineEdit::editingFinished, this, [this, c, caja] {
+    connect(caja, &QLineEdit::editingFinished, this, [this, c, caja, revisa] {
         std::string t = cp(caja->text());
+        if (revisa && !admite(caja, revisa(t))) return;
         std::replace(t.begin(), t.end(), ',', '.');
         p_.guarda(c, lee_numero(t).value_or(0));
     });
@@ -160,7 +178,8 @@ QWidget* para_fiscal::impresora() {
     f->addRow(QStringLiteral("Puerto de la Impresora:"),
               lista({"ximpresora", "puerto"}, puertos, false, campos));
     f->addRow(QStringLiteral("Dirección IP:"), texto({"ximpresora", "ip"}, 15, campos));
-    f->addRow(QStringLiteral("Puerta de Conexión:"), texto({"ximpresora", "puerta"}, 8, campos));
+    f->addRow(QStringLiteral("Puerta de Conexión:"),
+              texto({"ximpresora", "puerta"}, 8, campos, revisa_puerta));
     auto* pies = new QWidget(campos);
     auto* pv = new QVBoxLayout(pies);
     pv->setContentsMargins(0, 0, 0, 0);
@@ -249,6 +268,12 @@ void para_fiscal::sale_carpeta_estacion(QLineEdit* caja) {
         en_.kit.avisos.aviso(en_.kit.estado.c_aviso, msg_sin_sistema, Icono::informacion);
 }
 
+void para_fiscal::avisa_carpeta(const std::string& archifis) {
+    // Stored all the same: the folder may be made or mounted later.
+    if (auto falta = carpeta_vigilada_ausente(en_.kit.estado, archifis))
+        en_.kit.avisos.aviso(en_.kit.estado.c_aviso, *falta, Icono::advertencia);
+}
+
 QWidget* para_fiscal::valores_imp() {
     auto* hoja = new QWidget(pestanas_);
     auto* v = new QVBoxLayout(hoja);
@@ -275,8 +300,13 @@ QWidget* para_fiscal::valores_imp() {
 
     auto* tf = new QGroupBox(QStringLiteral("THE FACTORY"), hoja);
     auto* ft = new QFormLayout(tf);
-    ft->addRow(QStringLiteral("Longitud del Monto:"), numero({"xsistema", "tf_lm"}, 3, 0, tf));
-    ft->addRow(QStringLiteral("Longitud de la Cantidad:"), numero({"xsistema", "tf_lc"}, 3, 0, tf));
+    for (auto [etiqueta, campo] : {std::pair{"Longitud del Monto:", "tf_lm"},
+                                   std::pair{"Longitud de la Cantidad:", "tf_lc"}}) {
+        std::string e = etiqueta;
+        ft->addRow(QString::fromLatin1(etiqueta),
+                   numero({"xsistema", campo}, 3, 0, tf,
+                          [e](const std::string& v) { return revisa_ancho_factory(e, v); }));
+    }
     v->addWidget(tf);
     v->addStretch(1);
 
@@ -361,6 +391,7 @@ QWidget* para_fiscal::sistema() {
         std::string v = archivo_fiscal(recorta_der(cp(archivo->text())), cola());
         archivo->setText(qs(v));
         p_.guarda(archifis, v);
+        avisa_carpeta(v);
     });
     connect(b_archivo, &QPushButton::clicked, this, [this, archivo, archifis] {
         QString c =

@@ -7,6 +7,9 @@
 #include <QLineEdit>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <functional>
+#include <optional>
+#include <string>
 
 #include "config/parametros.h"
 #include "tramas_fiscales.h"
@@ -30,12 +33,16 @@ class para_fiscal : public Dialogo {
     QWidget* valores_imp();
     QWidget* sistema();
 
-    QLineEdit* texto(const Enlace& c, int largo, QWidget* padre);
-    QLineEdit* numero(const Enlace& c, int digitos, int decimales, QWidget* padre);
+    using Revision = std::function<std::optional<std::string>(const std::string&)>;
+    QLineEdit* texto(const Enlace& c, int largo, QWidget* padre, Revision revisa = {});
+    QLineEdit* numero(const Enlace& c, int digitos, int decimales, QWidget* padre,
+                      Revision revisa = {});
+    bool admite(QLineEdit* caja, const std::optional<std::string>& motivo);
     QCheckBox* logico(const Enlace& c, const QString& texto, QWidget* padre);
     QComboBox* lista(const Enlace& c, const QStringList& items, bool por_codigo, QWidget* padre);
     void sale_ffecha(QLineEdit* caja);
     void sale_carpeta_estacion(QLineEdit* caja);
+    void avisa_carpeta(const std::string& archifis);
     bool cola() { return p_.numero({"xsistema", "colaimpre"}) == 2; }
 
     Entorno& en_;

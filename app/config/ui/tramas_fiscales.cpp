@@ -327,7 +327,7 @@ void tramas_fiscales::celda_cambiada(QTableWidget* t, int fila, int columna) {
     long long v = t->item(fila, columna)->text().trimmed().toLongLong(&ok);
     if (!ok || !pon_celda_trama(en_.tablas, "ztrama" + editor_.activa(), fila + 1, c, v)) {
         en_.kit.avisos.aviso(en_.kit.estado.c_aviso,
-                             c == ColumnaTrama::largo ? "La longitud debe estar entre 1 y 999."
+                             c == ColumnaTrama::largo ? "La longitud debe estar entre 1 y 99."
                                                       : "La posici\xf3n debe estar entre 0 y 999.",
                              Icono::advertencia);
     }

@@ -14,6 +14,7 @@
 #include <cstdio>
 
 #include "menu.h"
+#include "monitor/carpeta_vigilada.h"
 #include "monitor/verifica.h"
 #include "printing/familia.h"
 #include "printing/ui/imprimir_ticket.h"
@@ -304,6 +305,7 @@ QWidget* inicio::panel_central() {
     estadoconecta_ = new QLabel(QStringLiteral("Verificando conexi\u00f3n impresora..."), c);
     estadoconecta_->setObjectName("estadoconecta");
     estadoconecta_->setAlignment(Qt::AlignCenter);
+    estadoconecta_->setWordWrap(true);
     estadoconecta_->setStyleSheet("font-size: 14px; font-weight: bold; color: #1d5fc2;");
     v->addWidget(estadoconecta_);
     estadoespera_ = new QLabel(QStringLiteral("Verificando Sistema..."), c);
@@ -540,6 +542,20 @@ void inicio::verifica() {
     }
     estado_impresora(v.resumen);
     arranca_timers();
+    muestra_carpeta();
+}
+
+// A watched folder that does not exist is an error the operator must see,
+// not an endless "Esperando documento fiscal...".
+void inicio::muestra_carpeta() {
+    auto falta = carpeta_vigilada_ausente(kit_.estado);
+    if (falta) estadoconecta_->setText(qs(*falta));
+    if (falta.has_value() == estadoconecta_->property("error").toBool()) return;
+    estadoconecta_->setProperty("error", falta.has_value());
+    estadoconecta_->setStyleSheet(
+        falta ? QStringLiteral("font-size: 14px; font-weight: bold; color: white;"
+                               " background: #b3261e; border-radius: 4px; padding: 4px;")
+              : QStringLiteral("font-size: 14px; font-weight: bold; color: #1d5fc2;"));
 }
 
 void inicio::verifica_de_nuevo() {
@@ -557,6 +573,7 @@ void inicio::tic_espera() {
     bool imprimio = p->forma() != nullptr;
     p->cierra();
     en_tic_ = false;
+    muestra_carpeta();
     // A document stops the poll until the window has the focus again (at
     // once when it never left).
     if (!imprimio) return;
@@ -584,7 +601,13 @@ void inicio::rotacion() {
 
 void inicio::reloj() {
     auto t = kit_.reloj.ahora();
-    reloj_->setText(qs(hora_12(t)));
+    QString hora = qs(hora_12(t));
+    if (reloj_->text() != hora) {
+        // Sized after its text, which may be wider than the last one.
+        reloj_->setText(hora);
+        reloj_->adjustSize();
+        reloj_->move(10, pie_->y() - reloj_->height() - 10);
+    }
     fecha_->setText(qs(fecha_larga(kit_.estado, t) + "\r" + hora_12(t) + " " + am_pm(t)));
 }
 

@@ -68,6 +68,7 @@ class inicio : public QWidget, private Ventana {
     void para_timers();
     void verifica();
     void verifica_de_nuevo();
+    void muestra_carpeta();
     void estado_impresora(const std::string& texto);
     void tic_espera();
     void parpadeo();

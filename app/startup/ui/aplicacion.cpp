@@ -11,6 +11,7 @@
 #include <typeinfo>
 
 #include "uikit/ui/qtexto.h"
+#include "uikit/ui/traducciones.h"
 
 namespace tarvesk::ui {
 
@@ -30,7 +31,9 @@ std::string ubicacion(QObject* o) {
 
 }  // namespace
 
-AplicacionTarvesk::AplicacionTarvesk(int& argc, char** argv) : QApplication(argc, argv) {}
+AplicacionTarvesk::AplicacionTarvesk(int& argc, char** argv) : QApplication(argc, argv) {
+    carga_traducciones_qt(*this);
+}
 
 void AplicacionTarvesk::pon_kit(Kit* kit, DatosSoporte soporte, std::function<std::string()> area) {
     kit_ = kit;

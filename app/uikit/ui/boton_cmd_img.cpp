@@ -1,6 +1,7 @@
 #include "boton_cmd_img.h"
 
 #include <QEvent>
+#include <QFontMetrics>
 #include <QGraphicsOpacityEffect>
 #include <algorithm>
 
@@ -13,6 +14,23 @@ const char* transparente =
 const char* visible =
     "QPushButton { background: rgba(255,255,255,215); border: 1px solid #1d5fc2;"
     " border-radius: 6px; color: #1d5fc2; font-weight: 600; padding: 2px; }";
+
+// The caption broken into lines no wider than `ancho`, word by word.
+QStringList en_lineas(const QString& texto, const QFontMetrics& fm, int ancho) {
+    QStringList lineas;
+    QString linea;
+    for (const QString& palabra : texto.split(' ', Qt::SkipEmptyParts)) {
+        QString prueba = linea.isEmpty() ? palabra : linea + ' ' + palabra;
+        if (!linea.isEmpty() && fm.horizontalAdvance(prueba) > ancho) {
+            lineas << linea;
+            linea = palabra;
+        } else {
+            linea = prueba;
+        }
+    }
+    if (!linea.isEmpty()) lineas << linea;
+    return lineas;
+}
 
 }  // namespace
 
@@ -94,7 +112,27 @@ void boton_cmd_img::acomoda() {
 void boton_cmd_img::resalta(bool si) {
     resaltado_ = si;
     boton_->setStyleSheet(si ? visible : transparente);
-    boton_->setText(si && op_.titulo_al_pasar ? titulo_ : QString());
+    boton_->setText(si && op_.titulo_al_pasar ? titulo_visible() : QString());
+}
+
+// The caption over the whole control: wrapped to its width, and in a smaller
+// letter when the lines would not fit its height, so none of it is cut.
+QString boton_cmd_img::titulo_visible() {
+    boton_->ensurePolished();
+    QFont f = boton_->font();
+    f.setWeight(QFont::DemiBold);
+    const int ancho = boton_->width() - 14, alto = boton_->height() - 8;
+    QStringList lineas;
+    for (qreal puntos = f.pointSizeF(); puntos >= 6; puntos -= 0.5) {
+        f.setPointSizeF(puntos);
+        QFontMetrics fm(f);
+        lineas = en_lineas(titulo_, fm, ancho);
+        bool cabe = lineas.size() * fm.lineSpacing() <= alto;
+        for (const QString& l : lineas) cabe = cabe && fm.horizontalAdvance(l) <= ancho;
+        if (cabe) break;
+    }
+    boton_->setFont(f);
+    return lineas.join('\n');
 }
 
 bool boton_cmd_img::eventFilter(QObject* o, QEvent* e) {

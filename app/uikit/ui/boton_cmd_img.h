@@ -39,6 +39,7 @@ class boton_cmd_img : public QWidget {
 
   private:
     void resalta(bool si);
+    QString titulo_visible();
     void acomoda();
 
     QPixmap original_;

@@ -20,6 +20,9 @@ QPlainTextEdit, QLineEdit, QTableWidget {
     background: #ffffff; border: 1px solid #b8c3d0; border-radius: 4px; color: #1f2933;
     selection-background-color: #1d5fc2;
 }
+QLineEdit:disabled, QSpinBox:disabled, QPlainTextEdit:disabled {
+    background: #e3e7ec; color: #8a949e; border-color: #d0d7df;
+}
 QHeaderView::section {
     background: #233a56; color: white; padding: 5px; border: none; font-weight: 600;
 }

@@ -3,6 +3,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPainter>
+#include <algorithm>
 
 #include "dibujos.h"
 #include "estilo.h"
@@ -38,6 +39,20 @@ Interruptor::Interruptor(Reloj& reloj, QWidget* padre)
     setCursor(Qt::PointingHandCursor);
     setFixedSize(sizeHint());
     x_ = borde_perilla;
+}
+
+// Both sides in one capital letter: "SÍ" beside "NO".
+QFont Interruptor::letra() const {
+    QFont f = font();
+    f.setBold(true);
+    f.setCapitalization(QFont::AllUppercase);
+    return f;
+}
+
+QRect Interruptor::zona_texto() const {
+    int d = height() - 2 * borde_perilla;
+    return si_ ? QRect(12, 0, width() - d - 16, height())
+               : QRect(d + 8, 0, width() - d - 20, height());
 }
 
 int Interruptor::destino() const {
@@ -76,17 +91,13 @@ void Interruptor::paintEvent(QPaintEvent*) {
     p.setPen(QPen(hasFocus() ? color::barra_azul : QColor(0x7d, 0x87, 0x92), hasFocus() ? 2 : 1));
     p.setBrush(si_ ? color::si : color::no);
     p.drawRoundedRect(pista, r, r);
-    QFont f = font();
-    f.setBold(true);
-    p.setFont(f);
+    p.setFont(letra());
     p.setPen(Qt::white);
     int d = height() - 2 * borde_perilla;
     if (si_)
-        p.drawText(QRect(12, 0, width() - d - 12, height()), Qt::AlignVCenter | Qt::AlignLeft,
-                   QString::fromUtf8("S\u00cd"));
+        p.drawText(zona_texto(), Qt::AlignVCenter | Qt::AlignLeft, texto_si());
     else
-        p.drawText(QRect(d + 8, 0, width() - d - 20, height()), Qt::AlignVCenter | Qt::AlignRight,
-                   QStringLiteral("NO"));
+        p.drawText(zona_texto(), Qt::AlignVCenter | Qt::AlignRight, texto_no());
     p.setPen(QPen(QColor(0, 0, 0, 40), 1));
     p.setBrush(Qt::white);
     p.drawEllipse(QRectF(x_, borde_perilla, d, d));
@@ -115,6 +126,8 @@ salida2::salida2(Kit& kit, QWidget* padre)
     f.setBold(true);
     texto->setFont(f);
     if (kit.estado.swsalida) texto->setStyleSheet("color: #b3261e;");
+    // "Debe salir del Sistema!!" is wider than the room beside the switch.
+    texto->setWordWrap(true);
     interruptor_ = new Interruptor(kit.reloj, cuerpo());
     arriba->addWidget(dibujo);
     arriba->addWidget(texto, 1);
@@ -135,7 +148,13 @@ salida2::salida2(Kit& kit, QWidget* padre)
     auto* pista = new QLabel(QStringLiteral("Pulse S o el interruptor para confirmar"), cuerpo());
     pista->setStyleSheet("color: #5b6673;");
     capas->addWidget(pista);
-    setFixedSize(480, 290);  // room for the grown button, so the dialog never jumps
+    // Room for the grown button, so the dialog never jumps; taller when the
+    // letters are.
+    salir_->setFixedHeight(alto_boton);
+    salir_->show();
+    setFixedSize(480, std::max(290, sizeHint().height()));
+    salir_->hide();
+    salir_->setFixedHeight(0);
 
     connect(interruptor_, &Interruptor::cambiado, this, [this](bool si) {
         if (si) {

@@ -18,6 +18,11 @@ class Interruptor : public QWidget {
     int perilla() const { return x_; }  // the knob's left edge
     void cambia();
     QSize sizeHint() const override { return {112, 44}; }
+    // What the switch draws, for whoever measures it.
+    static QString texto_si() { return QStringLiteral("S\u00cd"); }
+    static QString texto_no() { return QStringLiteral("NO"); }
+    QFont letra() const;
+    QRect zona_texto() const;  // where the current side's text goes
 
   signals:
     void cambiado(bool si);

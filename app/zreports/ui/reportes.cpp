@@ -50,8 +50,12 @@ reportes::reportes(Entorno& en, QWidget* padre)
     }
     capas->addLayout(fila);
 
-    connect(findChild<QPushButton*>("reporte_z"), &QPushButton::clicked, this,
-            [this] { reporte(linea_reporte_z); });
+    // A Z closes the fiscal day for good: one question (No preselected) stands
+    // between a stray Enter, click or Alt+Z and the closing.
+    connect(findChild<QPushButton*>("reporte_z"), &QPushButton::clicked, this, [this] {
+        if (en_.kit.avisos.pregunta(en_.kit.estado.c_aviso, msg_confirma_z))
+            reporte(linea_reporte_z);
+    });
     connect(findChild<QPushButton*>("reporte_x"), &QPushButton::clicked, this,
             [this] { reporte(linea_reporte_x); });
     connect(findChild<QPushButton*>("zetas_anteriores"), &QPushButton::clicked, this,

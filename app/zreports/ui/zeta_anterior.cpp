@@ -122,10 +122,10 @@ void zeta_anterior::busca(QLineEdit* caja) {
 
 void zeta_anterior::imprime() {
     TipoReporte tipo = detallado_->isChecked() ? TipoReporte::detallado : TipoReporte::resumen;
-    PedidoReimpresion p =
-        por_numero_->isChecked()
-            ? por_numero(desde_->value(), hasta_->value(), tipo)
-            : por_fecha(fecha_de(fecha_desde_->text()), fecha_de(fecha_hasta_->text()), tipo);
+    const std::string desde = cp(fecha_desde_->text()), hasta = cp(fecha_hasta_->text());
+    PedidoReimpresion p = por_numero_->isChecked()
+                              ? por_numero(desde_->value(), hasta_->value(), tipo)
+                              : por_fecha_escrita(desde, hasta, tipo);
     const DescriptorFamilia* familia = familia_para_z(en_.kit.estado, avisos_);
     if (familia &&
         pide_reimpresion(p, *familia, en_.tablas, avisos_, en_.kit.reloj, en_.kit.estado.c_aviso))

@@ -23,6 +23,7 @@
 #include "config/ui/para_fiscal.h"
 #include "config/ui/para_fiscaljj.h"
 #include "uikit/ui/boton_cmd_img.h"
+#include "uikit/ui/qtexto.h"
 
 namespace tarvesk::ui {
 namespace {
@@ -190,6 +191,95 @@ TEST_F(Parametros, FormatoDeFechaSoloLasCuatroFormas) {
     EXPECT_FALSE(caja->property("rechazado").toBool());
 }
 
+// A refused value is not stored, keeps the focus and says why; a good one
+// after it is stored.
+TEST_F(Parametros, ValoresFueraDeRangoSeRechazanConSuMotivo) {
+    para_fiscal f(en);
+    f.show();
+    QApplication::setActiveWindow(&f);
+    struct Caso {
+        const char *tabla, *campo, *malo, *bueno, *guardado, *motivo;
+    } casos[] = {
+        {"ximpresora", "puerta", "46205ABC", "9100", "9100", "1 a 65535"},
+        {"ximpresora", "puerta", "65536", "65535", "65535", "1 a 65535"},
+        {"xsistema", "tf_lm", "0", "12", "12",
+         "Longitud del Monto debe ser un n\xFAmero de 1 a 14."},
+        {"xsistema", "tf_lc", "999", "14", "14",
+         "Longitud de la Cantidad debe ser un n\xFAmero de 1 a 14."},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.malo);
+        auto* caja = hijo<QLineEdit>(&f, c.campo);
+        auto* pestanas = hijo<QTabWidget>(&f, "pestanas");
+        for (int i = 0; i < pestanas->count(); ++i)
+            if (pestanas->widget(i)->isAncestorOf(caja)) pestanas->setCurrentIndex(i);
+        std::string antes = guardado(c.tabla, c.campo);
+        avisos.mensajes.clear();
+        caja->setFocus();
+        caja->setText(c.malo);
+        emit caja->editingFinished();
+        QApplication::processEvents();
+        EXPECT_EQ(guardado(c.tabla, c.campo), antes);
+        EXPECT_TRUE(caja->property("rechazado").toBool());
+        EXPECT_TRUE(caja->hasFocus());
+        ASSERT_EQ(avisos.mensajes.size(), 1u);
+        EXPECT_NE(avisos.mensajes[0].texto.find(c.motivo), std::string::npos)
+            << avisos.mensajes[0].texto;
+        EXPECT_EQ(avisos.mensajes[0].icono, Icono::advertencia);
+
+        caja->setText(c.bueno);
+        emit caja->editingFinished();
+        EXPECT_EQ(recorta(guardado(c.tabla, c.campo)), c.guardado);
+        EXPECT_FALSE(caja->property("rechazado").toBool());
+        EXPECT_EQ(avisos.mensajes.size(), 1u);
+    }
+    // A blank port is no network printer, not an error.
+    auto* puerta = hijo<QLineEdit>(&f, "puerta");
+    puerta->clear();
+    emit puerta->editingFinished();
+    EXPECT_EQ(recorta(guardado("ximpresora", "puerta")), "");
+}
+
+// Paths and footers keep the letters as they were typed; the parameters
+// warn when the watched folder is not there, and store it all the same.
+TEST_F(Parametros, RutasYPiesComoSeEscribenYCarpetaQueNoExiste) {
+    fs::create_directories(raiz / "Entrada");
+    const std::string existe = (raiz / "Entrada").string() + "/Factura.txt";
+    const std::string falta = (raiz / "ENTRADA").string() + "/Factura.txt";
+    para_fiscal f(en);
+    f.show();
+    QApplication::setActiveWindow(&f);
+    struct Caso {
+        const char *tabla, *campo;
+        std::string texto;
+    } casos[] = {
+        {"xsistema", "archifis", existe},
+        {"xsistema", "mensa", "Mensajes/Caja1"},
+        {"zestacion", "carpeta", "/srv/Tarvesk/"},
+        {"ximpresora", "pie1", "Gracias por su Compra"},
+        {"ximpresora", "pie3", "gRACIAS pOR sU cOMPRA"},
+    };
+    for (const auto& c : casos) {
+        auto* caja = hijo<QLineEdit>(&f, c.campo);
+        caja->clear();
+        QTest::keyClicks(caja, qs(c.texto));
+        emit caja->editingFinished();
+        EXPECT_EQ(recorta(guardado(c.tabla, c.campo)), c.texto);
+    }
+    avisos.mensajes.clear();
+    auto* archivo = hijo<QLineEdit>(&f, "archifis");
+    archivo->setText(qs(existe));
+    emit archivo->editingFinished();
+    EXPECT_TRUE(avisos.mensajes.empty());
+    archivo->setText(qs(falta));
+    emit archivo->editingFinished();
+    EXPECT_EQ(recorta(guardado("xsistema", "archifis")), falta);
+    ASSERT_EQ(avisos.mensajes.size(), 1u);
+    EXPECT_NE(avisos.mensajes[0].texto.find("no existe: " + (raiz / "ENTRADA").string()),
+              std::string::npos)
+        << avisos.mensajes[0].texto;
+}
+
 TEST_F(Parametros, TreintaYDosBitsSoloParaDornixYSeDesmarca) {
     para_fiscal f(en);  // the pristine copy holds model 3, Dornix
     auto* modelo = hijo<QComboBox>(&f, "modelo");
@@ -350,8 +440,15 @@ TEST_F(EditorTramas, CeldasEditablesDentroDeSuRango) {
     QApplication::processEvents();
     EXPECT_EQ(ed->editor().registros()[0].largo, 6);
     EXPECT_EQ(cadena->item(0, 2)->text(), "6");
-    ASSERT_EQ(avisos.mensajes.size(), 1u);
-    EXPECT_EQ(avisos.mensajes[0].texto, "La longitud debe estar entre 1 y 999.");
+    cadena->item(0, 2)->setText("100");  // beyond the field's two digits
+    QApplication::processEvents();
+    EXPECT_EQ(ed->editor().registros()[0].largo, 6);
+    ASSERT_EQ(avisos.mensajes.size(), 2u);
+    for (const auto& m : avisos.mensajes)
+        EXPECT_EQ(m.texto, "La longitud debe estar entre 1 y 99.");
+    cadena->item(0, 2)->setText("99");
+    QApplication::processEvents();
+    EXPECT_EQ(ed->editor().registros()[0].largo, 99);
     EXPECT_EQ(cadena->item(0, 1)->text(), "7");
 }
 

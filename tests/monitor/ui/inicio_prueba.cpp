@@ -103,6 +103,29 @@ TEST(Inicio, EstacionYResumenWiFiConDireccionSinPuertoTcp) {
     EXPECT_NE(p.b.avisos.mensajes[0].texto.find("Obtener Datos Z"), std::string::npos);
 }
 
+// A pattern typed in capitals on a case-sensitive disk names no folder: the
+// window says so in plain words from the check on, and stops saying it at
+// the first tick after the folder appears.
+TEST(Inicio, CarpetaVigiladaQueNoExisteSeMuestraComoError) {
+    Principal p;
+    p.ajusta("xsistema", {{"archifis", "ENTRADA/*.TXT"}});
+    auto w = p.abre(nullptr, nullptr);
+    w->gana_foco();
+    avanza(p.b.reloj, 300ms);
+    const QString falta = QStringLiteral("La carpeta de \"Archivo Fiscal:\" no existe: ") +
+                          QString::fromStdString((p.c / "ENTRADA").string());
+    EXPECT_TRUE(texto(w.get(), "estadoconecta").startsWith(falta))
+        << texto(w.get(), "estadoconecta").toStdString();
+    avanza(p.b.reloj, 1000ms);  // a tick finds nothing, and the error stays
+    EXPECT_TRUE(texto(w.get(), "estadoconecta").startsWith(falta));
+    EXPECT_TRUE(hijo<QLabel>(w.get(), "estadoconecta")->property("error").toBool());
+
+    fs::create_directories(p.c / "ENTRADA");
+    avanza(p.b.reloj, 1000ms);
+    EXPECT_EQ(texto(w.get(), "estadoconecta"), "Esperando documento fiscal...");
+    EXPECT_FALSE(hijo<QLabel>(w.get(), "estadoconecta")->property("error").toBool());
+}
+
 TEST(Inicio, F3SigueVigilandoYOtraVentanaLoPausaHastaVolverElFoco) {
     Principal p;
     AtajoCalculadora atajo(p.b.kit);

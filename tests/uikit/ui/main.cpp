@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "uikit/ui/traducciones.h"
+
 namespace {
 
 // The offscreen platform says it cannot raise or resize windows by hint;
@@ -27,5 +29,6 @@ int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     previo = qInstallMessageHandler(mensajes);
     QApplication app(argc, argv);
+    tarvesk::ui::carga_traducciones_qt(app);
     return RUN_ALL_TESTS();
 }

@@ -273,8 +273,20 @@ TEST_F(Reportes, ReporteXNoTocaLaFechaNiElContador) {
     EXPECT_EQ(std::get<std::string>(campo("contador", "zeta")), "0000");
     EXPECT_EQ(impresora->llamadas().back().rfind("PFrepx", 0), 0u) << impresora->llamadas().back();
 
-    // The Z report does stamp both, and the panel keeps what it showed.
+    // The Z closes the day for good: it asks once, and No sends nothing.
     hijo<QPushButton>(&f, "reporte_z")->click();
+    ASSERT_EQ(avisos.preguntas.size(), 1u);
+    EXPECT_EQ(avisos.preguntas[0].texto,
+              "El Reporte Z cierra el d\xED"
+              "a fiscal. \xBF"
+              "Imprimirlo?");
+    EXPECT_EQ(impresos.size(), 1u);
+    EXPECT_EQ(std::get<std::string>(campo("contador", "zeta")), "0000");
+
+    // Yes prints it, stamping both, and the panel keeps what it showed.
+    avisos.respuestas.push_back(true);
+    hijo<QPushButton>(&f, "reporte_z")->click();
+    EXPECT_EQ(impresos.size(), 2u);
     EXPECT_FALSE(std::get<dbf::FechaHora>(campo("ximpresora", "fecha")).vacia());
     EXPECT_EQ(std::get<std::string>(campo("contador", "zeta")), "0001");
     EXPECT_EQ(hijo<QLabel>(&f, "fecha_z")->text(), "No Disponible");
