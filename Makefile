@@ -2,7 +2,7 @@
 BUILD ?= build
 JOBS  ?= $(shell nproc)
 
-.PHONY: deps build test test-sanitize demo demo-consola bench clean
+.PHONY: deps build test test-sanitize demo demo-consola bench dll clean
 
 deps:
 	bash scripts/install-deps
@@ -32,5 +32,15 @@ demo-consola: build
 bench: build
 	bash scripts/bench $(BUILD)
 
+# DN64.DLL and DN32.DLL cross-built with MinGW-w64, their export and import
+# tables checked (build-win64/bin, build-win32/bin).
+dll: deps
+	bash scripts/install-windows
+	cmake -S driver -B $(BUILD)-win64 -G Ninja -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-w64-x86_64.cmake
+	cmake --build $(BUILD)-win64 -j $(JOBS)
+	cmake -S driver -B $(BUILD)-win32 -G Ninja -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-w64-i686.cmake
+	cmake --build $(BUILD)-win32 -j $(JOBS)
+	bash scripts/check-dll $(BUILD)-win64/bin/DN64.DLL $(BUILD)-win32/bin/DN32.DLL
+
 clean:
-	rm -rf $(BUILD) $(BUILD)-san
+	rm -rf $(BUILD) $(BUILD)-san $(BUILD)-win64 $(BUILD)-win32

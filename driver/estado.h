@@ -10,6 +10,19 @@ constexpr int kCargaMax = 492;   // what fits in a frame with STX, sequence, ETX
 constexpr int kTextoRed = 100;   // host and service texts (99 characters and the NUL)
 constexpr int kResultado = 100;  // composed error results
 
+// The port and the socket as the platform holds them.
+#ifdef _WIN32
+using Puerto = void*;  // a HANDLE
+inline Puerto const kSinPuerto = reinterpret_cast<void*>(intptr_t(-1));
+using Socket = uintptr_t;  // a SOCKET
+constexpr Socket kSinSocket = ~uintptr_t(0);
+#else
+using Puerto = int;
+constexpr Puerto kSinPuerto = -1;
+using Socket = int;
+constexpr Socket kSinSocket = -1;
+#endif
+
 constexpr unsigned char STX = 0x02;
 constexpr unsigned char ETX = 0x03;
 constexpr unsigned char DC2 = 0x12;
@@ -17,10 +30,10 @@ constexpr unsigned char FS = 0x1C;
 constexpr unsigned char DEL = 0x7F;
 
 struct EstadoDN {
-    int32_t conexion = -1;   // 1 open; -1 none
-    int16_t transporte = 0;  // 1 TCP; 0 or less serial
-    int serie = -1;          // serial descriptor
-    int socket = -1;         // TCP descriptor
+    int32_t conexion = -1;       // 1 open; -1 none
+    int16_t transporte = 0;      // 1 TCP; 0 or less serial
+    Puerto serie = kSinPuerto;   // the open serial port
+    Socket socket = kSinSocket;  // the TCP connection
     char host[kTextoRed] = {};
     char servicio[kTextoRed] = {};
     uint8_t secuencia = 0x1F;  // of the last frame built

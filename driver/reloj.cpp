@@ -1,9 +1,27 @@
 #include "reloj.h"
 
+#ifdef _WIN32
+#include <windows.h>
+
+namespace dn {
+
+int64_t sAhora_ms() {
+    return int64_t(GetTickCount64());
+}
+
+void sPausa(int ms) {
+    if (ms > 0) Sleep(DWORD(ms));
+}
+
+}  // namespace dn
+
+#else
 #include <poll.h>
 #include <time.h>
 
 #include <cerrno>
+
+#include "plazo.h"
 
 namespace dn {
 
@@ -18,17 +36,17 @@ int64_t ahora_sistema() {
 // poll() with the time-out counted against a deadline, so a signal does not
 // stretch or shorten the wait.
 bool esperar_sistema(int fd, int ms) {
-    const int64_t fin = ahora_sistema() + ms;
+    const int64_t fin = Plazo(ahora_sistema()).dentro(ms).fin();
     for (;;) {
-        const int64_t resta = fin - ahora_sistema();
-        if (resta <= 0) return false;
+        const int resta = Plazo::sResta(ahora_sistema(), fin);
+        if (resta == 0) return false;
         if (fd < 0) {
             timespec t{time_t(resta / 1000), long(resta % 1000) * 1000000};
             nanosleep(&t, nullptr);
             continue;
         }
         pollfd p{fd, POLLIN, 0};
-        const int r = poll(&p, 1, int(resta));
+        const int r = poll(&p, 1, resta);
         if (r > 0 && (p.revents & POLLIN)) return true;
         if (r > 0) {
             // Hung up or failed: nothing will come, so the pause keeps its
@@ -68,4 +86,9 @@ bool sEsperar_Datos(int fd, int ms) {
     return esperar_sistema(fd, ms);
 }
 
+void sPausa(int ms) {
+    sEsperar_Datos(-1, ms);
+}
+
 }  // namespace dn
+#endif

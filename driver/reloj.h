@@ -9,14 +9,14 @@ namespace dn {
 // Milliseconds on a monotonic clock.
 int64_t sAhora_ms();
 
+// A pause of its full length.
+void sPausa(int ms);
+
+#ifndef _WIN32
 // Waits until descriptor fd has bytes to read or ms milliseconds have passed,
 // whichever comes first; fd < 0 waits the whole time. True when fd is readable.
 bool sEsperar_Datos(int fd, int ms);
-
-// A pause of its full length.
-inline void sPausa(int ms) {
-    sEsperar_Datos(-1, ms);
-}
+#endif
 
 #ifdef DN_PRUEBAS
 struct RelojPrueba {

@@ -1,20 +1,10 @@
 // TCP transport: one request per connection. The sending side is shut down
 // after every request, so the next request's first send fails and goes out,
 // after a 100 ms pause, on a new connection.
-//
-// The Windows socket library has no start or release here: the start cannot
-// fail, and a release, which ends every socket of a process that is its only
-// user, becomes closing the connection held.
-#include <netdb.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/ioctl.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstring>
 
+#include "plazo.h"
+#include "red.h"
 #include "reloj.h"
 #include "transporte.h"
 #include "traza.h"
@@ -32,51 +22,35 @@ constexpr int kPresupuesto = 20 * kSondeo;
 // Fewer waiting bytes than this stay in the socket until more arrive.
 constexpr int kMinimo = 4;
 
+void soltar_socket() {
+    if (estado.socket != kSinSocket) red::cerrar(estado.socket);
+    estado.socket = kSinSocket;
+}
+
+// The connection and the socket library's start taken for it.
 void liberar() {
-    if (estado.socket >= 0) close(estado.socket);
-    estado.socket = -1;
+    soltar_socket();
+    red::terminar();
 }
 
-// A blocking connect that a signal interrupted goes on in the background.
-bool conectar(int fd, const addrinfo* a) {
-    if (connect(fd, a->ai_addr, a->ai_addrlen) == 0) return true;
-    if (errno != EINTR) return false;
-    pollfd p{fd, POLLOUT, 0};
-    while (poll(&p, 1, -1) < 0)
-        if (errno != EINTR) return false;
-    int fallo = 0;
-    socklen_t largo = sizeof fallo;
-    return getsockopt(fd, SOL_SOCKET, SO_ERROR, &fallo, &largo) == 0 && fallo == 0;
-}
-
-int esperando(int fd) {
-    int n = 0;
-    if (fd < 0 || ioctl(fd, FIONREAD, &n) != 0) return 0;
-    return n;
-}
-
-int64_t menor(int64_t a, int64_t b) {
-    return a < b ? a : b;
-}
-
-// Pauses until hasta, or less when at least kMinimo bytes are waiting. The
-// socket's low-water mark keeps fewer bytes from waking the wait; a peer
-// that has closed wakes it at once, so the rest is slept.
-void pausa(int fd, int64_t hasta) {
-    int64_t t = sAhora_ms();
-    if (t >= hasta) return;
-    if (sEsperar_Datos(fd, int(hasta - t)) && esperando(fd) >= kMinimo) return;
-    t = sAhora_ms();
-    if (t < hasta) sPausa(int(hasta - t));
+// Pauses until hasta, or less when at least kMinimo bytes are waiting. A
+// wake with fewer (a peer that has closed, a platform without a low-water
+// mark) sleeps the rest.
+void pausa(Socket s, int64_t hasta) {
+    const int resta = Plazo::sResta(sAhora_ms(), hasta);
+    if (resta == 0) return;
+    if (red::esperar(s, resta) && red::esperando(s) >= kMinimo) return;
+    const int resto = Plazo::sResta(sAhora_ms(), hasta);
+    if (resto > 0) sPausa(resto);
 }
 
 int enviar_una_vez(const char* marco, int largo) {
+    if (estado.socket == kSinSocket) return 0;
     int hecho = 0;
     while (hecho < largo) {
-        const ssize_t n = send(estado.socket, marco + hecho, size_t(largo - hecho), MSG_NOSIGNAL);
-        if (n < 0 && errno == EINTR) continue;
+        const int n = red::enviar(estado.socket, marco + hecho, largo - hecho);
         if (n <= 0) return 0;
-        hecho += int(n);
+        hecho += n;
     }
     return 1;
 }
@@ -92,8 +66,8 @@ int enviar(const char* marco, int largo) {
         }
     }
     if (!enviado) return 0;
-    if (shutdown(estado.socket, SHUT_WR) != 0) {
-        sTraza("shutdown failed with error: %d\n", errno);
+    if (!red::cerrar_envio(estado.socket)) {
+        sTraza("shutdown failed with error: %d\n", red::error());
         liberar();
         return 0;
     }
@@ -117,16 +91,21 @@ int sondeos(const Marcha& m) {
 }
 
 bool agotado(const Marcha& m) {
-    return sAhora_ms() - m.inicio >= kPresupuesto;
+    return sPasado(m.inicio, kPresupuesto, sAhora_ms());
+}
+
+// The next poll, never past the budget.
+int64_t proximo_sondeo(const Marcha& m) {
+    return Plazo(sAhora_ms()).dentro(kSondeo).hasta(m.inicio + kPresupuesto).fin();
 }
 
 // Receives the n waiting bytes one at a time. An answer is stored from its
 // STX: earlier bytes are written over. False when a receive failed.
-bool leer_lote(int fd, int n, char* resp, Recogida* r, Marcha& m) {
+bool leer_lote(Socket s, int n, char* resp, Recogida* r, Marcha& m) {
     for (int i = 0; i < n; ++i) {
         unsigned char b = 0;
-        if (recv(fd, &b, 1, MSG_DONTWAIT) != 1) {
-            m.error = errno;
+        if (!red::recibir(s, &b)) {
+            m.error = red::error();
             sTraza("client recv(%d) error\n", m.error);
             return false;
         }
@@ -149,19 +128,19 @@ bool leer_lote(int fd, int n, char* resp, Recogida* r, Marcha& m) {
 }
 
 void recoger(char* resp, Recogida* r) {
-    const int fd = estado.socket;
+    const Socket s = estado.socket;
     *r = Recogida{};
     Marcha m;
     m.inicio = sAhora_ms();
     for (;;) {
-        const int n = esperando(fd);
+        const int n = red::esperando(s);
         if (n >= kMinimo) {
             m.recibido = true;
-            if (!leer_lote(fd, n, resp, r, m)) {
+            if (!leer_lote(s, n, resp, r, m)) {
                 sPausa(kSondeo);
             } else if (!entera(r, m)) {
                 // A whole answer, checksum included, needs no further pause.
-                pausa(fd, menor(sAhora_ms() + kSondeo, m.inicio + kPresupuesto));
+                pausa(s, proximo_sondeo(m));
             }
         }
         // Past the budget even a complete answer is a time-out.
@@ -178,7 +157,7 @@ void recoger(char* resp, Recogida* r) {
             r->resultado = 0;
             return;
         }
-        pausa(fd, menor(sAhora_ms() + kSondeo, m.inicio + kPresupuesto));
+        pausa(s, proximo_sondeo(m));
     }
     // Without an STX nothing was stored, yet the last receive brought a byte:
     // the parser then says the STX was missing.
@@ -196,6 +175,7 @@ const Transporte kTcp = {&enviar, &recoger, &cerrar};
 
 int sAbrir_Socket() {
     sTraza("Soy abrir Socket\n");
+    if (!red::iniciar()) return 0;
     addrinfo pistas{};
     pistas.ai_family = AF_INET;
     pistas.ai_socktype = SOCK_STREAM;
@@ -204,30 +184,32 @@ int sAbrir_Socket() {
     const int r = getaddrinfo(estado.host, estado.servicio, &pistas, &lista);
     if (r != 0) {
         sTraza("getaddrinfo failed with error: %d\n", r);
+        // The start taken above is given back, so none is left over.
+        if (estado.socket == kSinSocket) red::terminar();
         return 0;
     }
-    int fd = -1;
+    Socket s = kSinSocket;
     for (const addrinfo* a = lista; a; a = a->ai_next) {
-        fd =
-            sLejos_De_Estandar(socket(a->ai_family, a->ai_socktype | SOCK_CLOEXEC, a->ai_protocol));
-        if (fd < 0) {
-            sTraza("socket failed with error: %ld\n", long(errno));
+        s = red::crear(a);
+        if (s == kSinSocket) {
+            sTraza("socket failed with error: %ld\n", long(red::error()));
             freeaddrinfo(lista);
+            if (estado.socket == kSinSocket) red::terminar();
             return 0;
         }
-        if (conectar(fd, a)) break;
-        close(fd);
-        fd = -1;
+        if (red::conectar(s, a)) break;
+        red::cerrar(s);
+        s = kSinSocket;
     }
     freeaddrinfo(lista);
-    if (fd < 0) {
+    if (s == kSinSocket) {
         sTraza("Unable to connect to server!\n");
+        if (estado.socket == kSinSocket) red::terminar();
         return 0;
     }
-    const int minimo = kMinimo;
-    setsockopt(fd, SOL_SOCKET, SO_RCVLOWAT, &minimo, sizeof minimo);
-    liberar();
-    estado.socket = fd;
+    red::ajustar(s);
+    soltar_socket();
+    estado.socket = s;
     return 1;
 }
 

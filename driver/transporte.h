@@ -1,8 +1,10 @@
 #pragma once
 // A transport only moves bytes; the frame protocol builds and judges them.
 // Each transport fills one table of operations.
+#ifndef _WIN32
 #include <fcntl.h>
 #include <unistd.h>
+#endif
 
 #include "estado.h"
 
@@ -33,6 +35,7 @@ extern const Transporte kTcp;
 // The transport the state selects: TCP when 1, serial otherwise.
 const Transporte& sTransporte();
 
+#ifndef _WIN32
 // A port or socket must not take descriptor 0, 1 or 2 of a host that closed
 // them: the traces written to standard output would go to the printer.
 inline int sLejos_De_Estandar(int fd) {
@@ -41,6 +44,7 @@ inline int sLejos_De_Estandar(int fd) {
     close(fd);
     return otro;
 }
+#endif
 
 // Opens and configures the serial port named by the port number text.
 bool sAbrir_Serie(const char* puerto);
@@ -48,8 +52,9 @@ bool sAbrir_Serie(const char* puerto);
 // Connects to estado.host / estado.servicio. 1 connected, 0 not.
 int sAbrir_Socket();
 
-// The device of port number n: $DN_COM<n> when set, else /dev/ttyS<n-1>.
-// False when the text is not a port number of 1 or 2 digits.
+// The device of port number n: $DN_COM<n> when set, else /dev/ttyS<n-1>;
+// on Windows \\.\COM<n>. False when the text is not a port number of 1
+// or 2 digits.
 bool sRuta_Puerto(const char* puerto, char* ruta, int tam);
 
 // Collection bounds of the serial path, in milliseconds.

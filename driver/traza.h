@@ -3,6 +3,6 @@
 
 namespace dn {
 
-void sTraza(const char* formato, ...) __attribute__((format(printf, 1, 2)));
+void sTraza(const char* formato, ...) __attribute__((format(gnu_printf, 1, 2)));
 
 }  // namespace dn
