@@ -3,9 +3,9 @@
 #include <cstdio>
 
 #include "cli/opciones.h"
+#include "cli/puesto.h"
 #include "comun/texto.h"
 #include "data/dbf.h"
-#include "monitor/puesto.h"
 #include "monitor/verifica.h"
 #include "ordenes.h"
 #include "printing/familias.h"

@@ -4,8 +4,8 @@
 #include <filesystem>
 
 #include "cli/opciones.h"
+#include "cli/puesto.h"
 #include "monitor/espera_factura.h"
-#include "monitor/puesto.h"
 #include "ordenes.h"
 
 namespace tarvesk::cli {

@@ -9,10 +9,10 @@
 #include <cstdio>
 
 #include "cli/opciones.h"
+#include "cli/puesto.h"
 #include "comun/texto.h"
 #include "monitor/candado.h"
 #include "monitor/espera_factura.h"
-#include "monitor/puesto.h"
 #include "monitor/verifica.h"
 #include "ordenes.h"
 

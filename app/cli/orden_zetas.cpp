@@ -13,7 +13,7 @@
 #include "data/tablas.h"
 #include "ordenes.h"
 #include "printing/familia.h"
-#include "printing/imprimir_ticket.h"
+#include "printing/motor.h"
 #include "startup/inicio.h"
 #include "zreports/impresora.h"
 #include "zreports/obtencion.h"
@@ -40,12 +40,8 @@ struct AvisosTerminal : Avisos {
     void estado(const std::string& texto) override { dice("  ", texto); }
 };
 
-struct PantallaTerminal : Pantalla {
-    void titulo(const std::string&) override {}
+struct PantallaTerminal : PantallaMuda {
     void estado(const std::string& t) override { dice("  ", t); }
-    void contador(const std::string&) override {}
-    void ayuda(const std::string&) override {}
-    void tira(const Tira&) override {}
     void anota(const std::string& t) override { dice("  ", t); }
 };
 
@@ -124,7 +120,7 @@ int zetas(const std::vector<std::string>& args) {
     if (!destino.empty()) o.sale_destino(fs::absolute(destino).string());
     if (!o.obtiene(r, familia)) return 1;
     PantallaTerminal pantalla;
-    imprimir_ticket(e, t, *sesion, reloj, pantalla).imprime();
+    MotorImpresion(e, t, *sesion, reloj, pantalla).imprime();
     ResultadoZ res = o.procesa(r, familia, a.panel.registro);
     t.cierra_todas();
     if (!res.exportado) return 1;

@@ -209,7 +209,7 @@ Tic Monitor::imprime_tomado() {
         return Tic::sin_enviar;
     }
     SesionVigilada sesion(s_, [&] { return reclamo.marca(Etapa::enviando, cuando()); });
-    imprimir_ticket run(e_, t_, sesion, r_, p_);
+    MotorImpresion run(e_, t_, sesion, r_, p_);
     run.abre();
     r_.espera(500ms);
     run.corre();

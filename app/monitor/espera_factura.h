@@ -20,7 +20,7 @@
 #include "data/tablas.h"
 #include "monitor/archivo_imprimir.h"
 #include "monitor/reclamo.h"
-#include "printing/imprimir_ticket.h"
+#include "printing/motor.h"
 #include "printing/sesion.h"
 
 namespace tarvesk {

@@ -47,7 +47,7 @@ class Carpeta {
 };
 
 // Fake milliseconds; an implementation of the library's clock seam.
-class RelojFalso {
+class RelojDeBanco {
   public:
     int64_t t = 1'000'000;
     dn::RelojPrueba seam{&ahora, &esperar, this};
@@ -55,15 +55,15 @@ class RelojFalso {
     virtual void bombear() {}
     // Next moment something is due, or -1.
     virtual int64_t proximo() { return -1; }
-    virtual ~RelojFalso() = default;
+    virtual ~RelojDeBanco() = default;
 
   protected:
     bool por_llegar = false;  // bytes written towards the library, not yet seen there
 
   private:
-    static int64_t ahora(void* d) { return static_cast<RelojFalso*>(d)->t; }
+    static int64_t ahora(void* d) { return static_cast<RelojDeBanco*>(d)->t; }
     static bool esperar(void* d, int fd, int ms) {
-        auto& r = *static_cast<RelojFalso*>(d);
+        auto& r = *static_cast<RelojDeBanco*>(d);
         const int64_t fin = r.t + ms;
         for (;;) {
             r.bombear();
@@ -79,7 +79,7 @@ class RelojFalso {
 };
 
 // The simulator on a pty as DN_COM1, the library on the fake clock.
-class Banco : public RelojFalso {
+class Banco : public RelojDeBanco {
   public:
     explicit Banco(int baudios = 0) {
         dornix::Ajustes a;

@@ -31,7 +31,7 @@ struct Conexion {
     bool respondida = false;
 };
 
-class BancoTcp : public RelojFalso {
+class BancoTcp : public RelojDeBanco {
   public:
     using Respondedor =
         std::function<std::vector<dornix::Trozo>(const dornix::Peticion&, int bytes)>;

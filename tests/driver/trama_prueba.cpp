@@ -14,7 +14,7 @@ namespace {
 using prueba::Texto;
 
 // The library on DN_COM1 = a bare pty; the test plays the printer by hand.
-class PtyCrudo : public ::testing::Test, public prueba::RelojFalso {
+class PtyCrudo : public ::testing::Test, public prueba::RelojDeBanco {
   protected:
     void SetUp() override {
         ASSERT_EQ(openpty(&maestro, &esclavo, nombre, nullptr, nullptr), 0);

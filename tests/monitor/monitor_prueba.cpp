@@ -1,5 +1,5 @@
 #include "monitor/espera_factura.h"
-#include "monitor/puesto.h"
+#include "printing/motor.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

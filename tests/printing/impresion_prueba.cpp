@@ -11,7 +11,7 @@
 #include "printing/documento.h"
 #include "printing/familia.h"
 #include "printing/importa.h"
-#include "printing/imprimir_ticket.h"
+#include "printing/motor.h"
 
 namespace tarvesk {
 namespace {
@@ -20,13 +20,8 @@ namespace fs = std::filesystem;
 using prueba::ImpresoraFalsa;
 using Lineas = std::vector<std::string>;
 
-struct PantallaMuda : Pantalla {
+struct PantallaNotas : PantallaMuda {
     Lineas notas;
-    void titulo(const std::string&) override {}
-    void estado(const std::string&) override {}
-    void contador(const std::string&) override {}
-    void ayuda(const std::string&) override {}
-    void tira(const Tira&) override {}
     void anota(const std::string& t) override { notas.push_back(t); }
 };
 
@@ -55,7 +50,7 @@ class Impresion : public ::testing::Test {
         std::string error;
         ASSERT_TRUE(importa_fiscal(t, doc, error)) << error;
         e.c_arimprimir = doc.string();
-        imprimir_ticket(e, t, *s, reloj, p).imprime();
+        MotorImpresion(e, t, *s, reloj, p).imprime();
         EXPECT_FALSE(fs::exists(doc));
     }
     Lineas enviado(const char* op) {
@@ -71,7 +66,7 @@ class Impresion : public ::testing::Test {
     AvisosGrabados avisos;
     RelojFalso reloj;
     Tablas t{e, avisos, reloj};
-    PantallaMuda p;
+    PantallaNotas p;
     std::unique_ptr<SesionImpresora> s;
 };
 

@@ -14,7 +14,7 @@
 #include "comun/texto.h"
 #include "data/esquemas.h"
 #include "printing/familia.h"
-#include "printing/imprimir_ticket.h"
+#include "printing/motor.h"
 
 #ifdef TARVESK_CON_SIMULADOR
 #include "puerto_tcp.h"
@@ -28,14 +28,9 @@ namespace fs = std::filesystem;
 using prueba::ImpresoraFalsa;
 using V = std::vector<std::string>;
 
-struct PantallaMuda : Pantalla {
+struct PantallaEstados : PantallaMuda {
     V estados;
-    void titulo(const std::string&) override {}
     void estado(const std::string& t) override { estados.push_back(t); }
-    void contador(const std::string&) override {}
-    void ayuda(const std::string&) override {}
-    void tira(const Tira&) override {}
-    void anota(const std::string&) override {}
 };
 
 class Extremo : public ::testing::Test {
@@ -68,8 +63,8 @@ class Extremo : public ::testing::Test {
     void imprime(const V& lineas) {
         ASSERT_TRUE(t.crea("fiscal", campos_de("fiscal")));
         for (const auto& l : lineas) ASSERT_TRUE(t.actual().agrega({{"linea", l}}));
-        PantallaMuda p;
-        imprimir_ticket run(e, t, *s, reloj, p);
+        PantallaEstados p;
+        MotorImpresion run(e, t, *s, reloj, p);
         run.imprime();
         ASSERT_FALSE(p.estados.empty());
         EXPECT_EQ(p.estados.back(), "Finalizado");

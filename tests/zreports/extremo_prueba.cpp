@@ -8,7 +8,7 @@
 #include "instalacion.h"
 #include "lectores.h"
 #include "printing/familia.h"
-#include "printing/imprimir_ticket.h"
+#include "printing/motor.h"
 #include "zreports/impresora.h"
 #include "zreports/obtencion.h"
 
@@ -16,15 +16,6 @@ using namespace tarvesk;
 namespace fs = std::filesystem;
 
 namespace {
-
-struct PantallaMuda : Pantalla {
-    void titulo(const std::string&) override {}
-    void estado(const std::string&) override {}
-    void contador(const std::string&) override {}
-    void ayuda(const std::string&) override {}
-    void tira(const Tira&) override {}
-    void anota(const std::string&) override {}
-};
 
 struct Familiar {
     const char* nombre;
@@ -83,7 +74,7 @@ TEST_P(Extremo, LeeExportaYReleeUnRangoDeZetas) {
     RangoZ rango{5, 7};
     ASSERT_TRUE(o.obtiene(rango, familia));
     PantallaMuda pantalla;
-    imprimir_ticket(e, t, *sesion, reloj, pantalla).imprime();
+    MotorImpresion(e, t, *sesion, reloj, pantalla).imprime();
     auto r = o.procesa(rango, familia, apertura.panel.registro);
     ASSERT_TRUE(r.exportado) << (avisos.mensajes.empty() ? "" : avisos.mensajes.back().texto);
     ASSERT_EQ(r.leidos.size(), 4u);  // Z 4 to 7

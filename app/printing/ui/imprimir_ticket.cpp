@@ -98,7 +98,7 @@ void imprimir_ticket::anota(const std::string& texto) {
 }
 
 void imprimir_ticket::imprime(Tablas& t, Sesion& s) {
-    tarvesk::imprimir_ticket corrida(kit_.estado, t, s, kit_.reloj, *this);
+    MotorImpresion corrida(kit_.estado, t, s, kit_.reloj, *this);
     corrida.abre();
     al_arrancar_ = [&] {
         arranque_.para();

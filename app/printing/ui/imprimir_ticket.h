@@ -6,7 +6,7 @@
 #include <array>
 #include <functional>
 
-#include "printing/imprimir_ticket.h"
+#include "printing/motor.h"
 #include "uikit/ui/dialogo.h"
 #include "uikit/ui/kit.h"
 #include "uikit/ui/pulso.h"

@@ -22,7 +22,7 @@ void Entorno::imprimir() {
     }
     if (!sesion) return;
     PantallaTraza p;
-    imprimir_ticket(kit.estado, tablas, *sesion, kit.reloj, p).imprime();
+    MotorImpresion(kit.estado, tablas, *sesion, kit.reloj, p).imprime();
 }
 
 LecturaImpresora lee_impresora(Entorno& en) {

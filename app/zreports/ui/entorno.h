@@ -10,7 +10,7 @@
 
 #include "comun/avisos.h"
 #include "data/tablas.h"
-#include "printing/imprimir_ticket.h"
+#include "printing/motor.h"
 #include "printing/sesion_impresora.h"
 #include "uikit/ui/kit.h"
 #include "zreports/impresora.h"
@@ -19,12 +19,7 @@ namespace tarvesk::ui {
 
 // The printing engine's screen when no window shows it: its log goes to the
 // error output, the rest nowhere.
-struct PantallaTraza : Pantalla {
-    void titulo(const std::string&) override {}
-    void estado(const std::string&) override {}
-    void contador(const std::string&) override {}
-    void ayuda(const std::string&) override {}
-    void tira(const Tira&) override {}
+struct PantallaTraza : PantallaMuda {
     void anota(const std::string& texto) override;
 };
 

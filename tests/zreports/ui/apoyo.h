@@ -14,7 +14,7 @@
 #include "../lectores.h"
 #include "comun/texto.h"
 #include "printing/familia.h"
-#include "printing/imprimir_ticket.h"
+#include "printing/motor.h"
 #include "zreports/ui/entorno.h"
 
 namespace tarvesk::ui {
@@ -64,7 +64,7 @@ class Formulario : public prueba::Instalacion {
         impresos.push_back(fiscal());
         if (!sesion) return;
         PantallaTraza p;
-        imprimir_ticket(e, t, *sesion, reloj, p).imprime();
+        MotorImpresion(e, t, *sesion, reloj, p).imprime();
     }
 
     dbf::Valor campo(const char* tabla, const char* nombre) {

@@ -11,7 +11,7 @@
 #include "comun/estado.h"
 #include "comun/reloj.h"
 #include "data/tablas.h"
-#include "printing/imprimir_ticket.h"
+#include "printing/motor.h"
 #include "printing/sesion_impresora.h"
 
 namespace tarvesk {
@@ -54,17 +54,6 @@ class RelojSinPausas : public Reloj {
   public:
     Instante ahora() override { return std::chrono::system_clock::now(); }
     void espera(std::chrono::milliseconds) override {}
-};
-
-// A printing run's window that nobody watches.
-class PantallaMuda : public Pantalla {
-  public:
-    void titulo(const std::string&) override {}
-    void estado(const std::string&) override {}
-    void contador(const std::string&) override {}
-    void ayuda(const std::string&) override {}
-    void tira(const Tira&) override {}
-    void anota(const std::string&) override {}
 };
 
 struct Puesto {

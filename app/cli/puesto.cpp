@@ -1,4 +1,4 @@
-#include "monitor/puesto.h"
+#include "cli/puesto.h"
 
 #include "comun/texto.h"
 #include "printing/familia.h"

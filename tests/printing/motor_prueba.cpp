@@ -1,4 +1,4 @@
-#include "printing/imprimir_ticket.h"
+#include "printing/motor.h"
 
 #include <gtest/gtest.h>
 
@@ -121,7 +121,7 @@ class Motor : public ::testing::Test {
         return t.actual().fecha_hora("fecha");
     }
     void imprime() {
-        imprimir_ticket run(e, t, s, reloj, p);
+        MotorImpresion run(e, t, s, reloj, p);
         run.imprime();
         corrida = run.corrida();
     }
@@ -244,7 +244,7 @@ TEST_F(Motor, TiraAvanzaUnaVezPorLineaMostradaConSuPausa) {
     reloj.al_esperar = [&](std::chrono::milliseconds ms) {
         pasos.emplace_back(p.tiras.size(), ms);
     };
-    imprimir_ticket run(e, t, s, reloj, p);
+    MotorImpresion run(e, t, s, reloj, p);
     run.abre();
     run.corre();
     ASSERT_GE(p.tiras.size(), 3u);
@@ -279,7 +279,7 @@ TEST_F(Motor, RenglonQueFallaSeSaltaYSigueElResto) {
     carga({"<REPORTE-X>"});
     s.llamadas.clear();
     s.fallan.clear();
-    imprimir_ticket run(e, t, s, reloj, p);
+    MotorImpresion run(e, t, s, reloj, p);
     run.abre();
     run.corre();
     EXPECT_EQ(s.operaciones(), Lineas{"SendCmd"});
@@ -342,7 +342,7 @@ TEST_F(Motor, DocumentoQueNoSeBorraSeRegistraNoSeIgnora) {
 
 TEST_F(Motor, CanceladoAntesDeLaCorridaBorraYRegistra) {
     fs::path archivo = documento("<FACTURA>\r\n<FIN>\r\n");
-    imprimir_ticket run(e, t, s, reloj, p);
+    MotorImpresion run(e, t, s, reloj, p);
     run.abre();
     run.cierra();
     EXPECT_EQ(s.aperturas, 0);
@@ -399,7 +399,7 @@ TEST_F(Motor, TituloDeLaUltimaMarcaEncontrada) {
     for (const auto& c : casos) {
         ASSERT_TRUE(t.crea("fiscal", campos_de("fiscal")));
         carga(c.lineas);
-        imprimir_ticket run(e, t, s, reloj, p);
+        MotorImpresion run(e, t, s, reloj, p);
         run.abre();
         EXPECT_EQ(p.su_titulo, c.titulo) << c.lineas[0];
     }

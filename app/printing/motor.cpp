@@ -1,4 +1,4 @@
-#include "printing/imprimir_ticket.h"
+#include "printing/motor.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -36,10 +36,10 @@ constexpr Marca marcas[] = {
 
 }  // namespace
 
-imprimir_ticket::imprimir_ticket(Estado& e, Tablas& t, Sesion& s, Reloj& r, Pantalla& p)
+MotorImpresion::MotorImpresion(Estado& e, Tablas& t, Sesion& s, Reloj& r, Pantalla& p)
     : e_(e), t_(t), s_(s), r_(r), p_(p) {}
 
-void imprimir_ticket::abre() {
+void MotorImpresion::abre() {
     corrida_ = Corrida{};
     lote_ = Lote{};
     tira_ = Tira{};
@@ -60,7 +60,7 @@ void imprimir_ticket::abre() {
     p_.ayuda("  (ESC) = Cancela el proceso");
 }
 
-std::vector<std::string> imprimir_ticket::lineas_fiscal() {
+std::vector<std::string> MotorImpresion::lineas_fiscal() {
     std::vector<std::string> lineas;
     if (!t_.abrir("fiscal")) return lineas;
     t_.actual().recorre([&](dbf::Tabla& f) {
@@ -70,7 +70,7 @@ std::vector<std::string> imprimir_ticket::lineas_fiscal() {
     return lineas;
 }
 
-void imprimir_ticket::corre() {
+void MotorImpresion::corre() {
     p_.estado("Generando...");
     lote_ = traduce(lineas_fiscal(), corrida_, e_);
     for (const auto& nota : lote_.notas) p_.anota(nota);
@@ -109,7 +109,7 @@ void imprimir_ticket::corre() {
     for (std::size_t i = 0; i < lineas_tira; ++i) simulando("");
 }
 
-void imprimir_ticket::rechaza(const std::string& motivo) {
+void MotorImpresion::rechaza(const std::string& motivo) {
     // Nothing was sent: the document stays as it was, neither removed nor logged.
     rechazado_ = true;
     p_.anota(motivo);
@@ -117,7 +117,7 @@ void imprimir_ticket::rechaza(const std::string& motivo) {
     for (std::size_t i = 0; i < lineas_tira; ++i) simulando("");
 }
 
-void imprimir_ticket::escribe_salida() {
+void MotorImpresion::escribe_salida() {
     dbf::Tabla* salida = t_.tabla("salida");
     if (!salida) return;  // its creation already left a trace
     for (const auto& f : lote_.filas)
@@ -125,12 +125,12 @@ void imprimir_ticket::escribe_salida() {
             p_.anota("salida: " + salida->error());
 }
 
-std::string imprimir_ticket::contador_de(std::size_t i) const {
+std::string MotorImpresion::contador_de(std::size_t i) const {
     return ceros(static_cast<long long>(i + 1), 2) + "/" +
            ceros(static_cast<long long>(lote_.filas.size()), 2);
 }
 
-void imprimir_ticket::ejecuta(std::size_t i, const Fila& f) {
+void MotorImpresion::ejecuta(std::size_t i, const Fila& f) {
     // A failing row is skipped: the printer judges the document, not us.
     std::string fallo;
     switch (f.paso) {
@@ -155,7 +155,7 @@ void imprimir_ticket::ejecuta(std::size_t i, const Fila& f) {
         p_.anota("Fila " + std::to_string(i + 1) + " omitida (" + f.linea + "): " + fallo);
 }
 
-bool imprimir_ticket::guarda(const std::string& archivo, const std::string& texto) {
+bool MotorImpresion::guarda(const std::string& archivo, const std::string& texto) {
     if (!nombre_simple(archivo)) return false;
     auto carpeta = t_.carpeta_trabajo();
     // An earlier answer under another letter case is replaced, not left beside.
@@ -174,7 +174,7 @@ bool imprimir_ticket::guarda(const std::string& archivo, const std::string& text
     return ::close(fd) == 0 && ok;
 }
 
-void imprimir_ticket::despues() {
+void MotorImpresion::despues() {
     if (corrida_.swfactura && !t_.copia("fiscal", "u_factura"))
         p_.anota("No se pudo copiar la factura en u_factura");
     if (corrida_.swdevolucion && !t_.copia("fiscal", "u_devolucion"))
@@ -182,7 +182,7 @@ void imprimir_ticket::despues() {
     if (corrida_.swrepoz) sella_zeta();
 }
 
-void imprimir_ticket::sella_zeta() {
+void MotorImpresion::sella_zeta() {
     auto ahora = dbf::fecha_hora_local(r_.ahora());
     if (t_.abrir("ximpresora"))
         t_.actual().recorre([&](dbf::Tabla& x) {
@@ -197,7 +197,7 @@ void imprimir_ticket::sella_zeta() {
         });
 }
 
-void imprimir_ticket::cierra() {
+void MotorImpresion::cierra() {
     // A document that never reached the printer stays for the next poll, which
     // prints it and logs it then; logging it now would log it twice.
     bool espera_otra = rechazado_ || (error_puerto_ && !e_.c_arimprimir.empty() &&
@@ -208,7 +208,7 @@ void imprimir_ticket::cierra() {
     e_.swimpreso = true;
 }
 
-void imprimir_ticket::borra_documento() {
+void MotorImpresion::borra_documento() {
     if (e_.c_arimprimir.empty()) return;
     std::error_code ec;
     std::filesystem::path ruta = e_.c_arimprimir;
@@ -220,7 +220,7 @@ void imprimir_ticket::borra_documento() {
              (vacio ? "; se dejó vacío" : "; tampoco se pudo vaciar"));
 }
 
-void imprimir_ticket::registra() {
+void MotorImpresion::registra() {
     auto lineas = lineas_fiscal();
     if (lineas.empty() || !t_.abrir("rreporte")) return;
     auto ahora = dbf::fecha_hora_local(r_.ahora());
@@ -229,14 +229,14 @@ void imprimir_ticket::registra() {
         if (!log.agrega({{"fecha", ahora}, {"linea", l}})) p_.anota("rreporte: " + log.error());
 }
 
-void imprimir_ticket::imprime() {
+void MotorImpresion::imprime() {
     abre();
     r_.espera(500ms);
     corre();
     cierra();
 }
 
-void imprimir_ticket::simulando(const std::string& texto) {
+void MotorImpresion::simulando(const std::string& texto) {
     auto lineas = lineas_de(texto);
     if (lineas.empty()) lineas.emplace_back();
     for (const auto& linea : lineas) {

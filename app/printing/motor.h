@@ -4,7 +4,7 @@
 // them, then the copies, the Z stamp, the document file and the log. The
 // window of the desktop program only shows what `Pantalla` is told.
 //
-//   imprimir_ticket run(estado, tablas, sesion, reloj, pantalla);
+//   MotorImpresion run(estado, tablas, sesion, reloj, pantalla);
 //   run.abre();                   // title, labels, empty salida
 //   reloj.espera(500ms);          // ESC here: run.cierra() without corre()
 //   run.corre();
@@ -36,9 +36,21 @@ class Pantalla {
     virtual void anota(const std::string& texto) = 0;  // the log: rows skipped, files refused
 };
 
-class imprimir_ticket {
+// A printing run's window that nobody watches; a front end without a window
+// overrides only what it reports.
+class PantallaMuda : public Pantalla {
   public:
-    imprimir_ticket(Estado& e, Tablas& t, Sesion& s, Reloj& r, Pantalla& p);
+    void titulo(const std::string&) override {}
+    void estado(const std::string&) override {}
+    void contador(const std::string&) override {}
+    void ayuda(const std::string&) override {}
+    void tira(const Tira&) override {}
+    void anota(const std::string&) override {}
+};
+
+class MotorImpresion {
+  public:
+    MotorImpresion(Estado& e, Tablas& t, Sesion& s, Reloj& r, Pantalla& p);
 
     void abre();
     void corre();
