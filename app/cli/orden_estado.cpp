@@ -5,6 +5,7 @@
 #include "cli/opciones.h"
 #include "cli/puesto.h"
 #include "comun/texto.h"
+#include "config/catalogo.h"
 #include "data/dbf.h"
 #include "monitor/verifica.h"
 #include "ordenes.h"
@@ -52,8 +53,10 @@ int estado(const std::vector<std::string>& args) {
     const Posiciones pos = p.sesion->posiciones();
     bool bien = true;
     std::vector<std::string> zfiscal(20), zdatosf(20);
+    std::string rif_impresora;
     if (p.sesion->f_maquinafiscal(zfiscal)) {
         registro = elemento(zfiscal, pos.registro);
+        rif_impresora = rif_en(lee_estatus(e, archivo_identidad).value_or(""));
     } else {
         p.avisos.aviso(e.c_aviso, "Error en el estatus de impresora fiscal", Icono::alto);
         bien = false;
@@ -69,6 +72,17 @@ int estado(const std::vector<std::string>& args) {
         factura = elemento(zdatosf, pos.ultima_factura);
     }
     std::printf("Equipo Fiscal: %s\n", para_terminal(recorta(registro)).c_str());
+    // The monitor prints only on the company's own printer.
+    std::string de_empresa =
+        e.c_num_rif.empty() ? "la empresa no tiene RIF (tarvesk-cli configurar rif=...)"
+        : contiene_rif(lee_estatus(e, archivo_identidad).value_or(""), e.c_num_rif)
+            ? "coincide con el de la empresa (" + recorta(e.zrif) + ")"
+            : "NO coincide con el de la empresa (" + recorta(e.zrif) +
+                  "): el monitor no imprimir\xe1";
+    std::printf(
+        "RIF de la impresora: %s, %s\n",
+        para_terminal(rif_impresora.empty() ? std::string(no_disponible) : rif_impresora).c_str(),
+        para_terminal(de_empresa).c_str());
     std::printf("\xC3\x9Altima Factura: %s\n", para_terminal(recorta(factura)).c_str());
     std::printf("\xC3\x9Altima Zeta: %s\n", para_terminal(recorta(zeta)).c_str());
     std::printf("Fecha \xC3\xBAltima Z: %s\n", fecha_ultima_z(p.t).c_str());

@@ -92,6 +92,12 @@ int zetas(const std::vector<std::string>& args) {
     const DescriptorFamilia* de_familia = familia_para_z(e, avisos);
     if (!de_familia) return 1;
     const DescriptorFamilia& familia = *de_familia;
+    ObtencionZ o(e, t, avisos, reloj);
+    // Through a layout without positions every amount would read as 0.
+    if (std::string mal = familia.lee_memoria_z ? o.trama_inservible(familia) : ""; !mal.empty()) {
+        dice("tarvesk-cli: ", mal);
+        return 1;
+    }
 
     auto sesion = vincula(e, avisos);
     LecturaImpresora l;
@@ -115,7 +121,6 @@ int zetas(const std::vector<std::string>& args) {
         return 1;
     }
 
-    ObtencionZ o(e, t, avisos, reloj);
     o.abre_destino();
     if (!destino.empty()) o.sale_destino(fs::absolute(destino).string());
     if (!o.obtiene(r, familia)) return 1;
@@ -123,6 +128,14 @@ int zetas(const std::vector<std::string>& args) {
     MotorImpresion(e, t, *sesion, reloj, pantalla).imprime();
     ResultadoZ res = o.procesa(r, familia, a.panel.registro);
     t.cierra_todas();
+    // The pass's snapshot table is the form's record of it; a run from the
+    // command line leaves only its exports.
+    if (!res.instantanea.empty()) {
+        std::error_code ec;
+        for (const char* ext : {".dbf", ".fpt"})
+            if (auto f = busca_sin_caso(t.carpeta_trabajo(), res.instantanea + ext))
+                fs::remove(*f, ec);
+    }
     if (!res.exportado) return 1;
     muestra(res, r.desde);
     std::printf("%s%s.dbf\n%s%s.xls\n", utf8_de_1252(o.destino()).c_str(), res.base.c_str(),

@@ -1,5 +1,7 @@
 #include "printing/sesion_texto.h"
 
+#include "startup/puertos.h"
+
 namespace tarvesk {
 
 namespace {
@@ -58,8 +60,8 @@ std::optional<std::string> SesionTexto::pf(std::string_view operacion,
 
 std::optional<std::string> SesionTexto::abre() {
     if (familia_.por_red && !e_.c_ip.empty()) return pf("PFabrepuertoWiFi", {e_.c_ip, e_.c_puerta});
-    std::string numero = e_.c_puerto.empty() ? "" : e_.c_puerto.substr(e_.c_puerto.size() - 1);
-    return pf("PFabrepuerto", {numero});
+    // The whole port number: COM12 is port 12, never port 2.
+    return pf("PFabrepuerto", {prepara_puerto(e_, e_.c_puerto)});
 }
 
 bool SesionTexto::f_abrirpuerto() {

@@ -77,6 +77,29 @@ bool ObtencionZ::obtiene(const RangoZ& rango, const DescriptorFamilia& familia) 
     return pon_en_fiscal(tablas_, lineas);
 }
 
+std::string ObtencionZ::trama_inservible(const DescriptorFamilia& familia) {
+    std::string nombre = "ztrama" + e_.c_latrama;
+    const std::string que_hacer =
+        ". Elija la trama de su impresora en \"Nombre de la Trama de Trabajo\" (tarvesk-cli "
+        "configurar ntrama=NOMBRE) o ub\xedquela en el editor de tramas.";
+    if (e_.c_latrama.empty())
+        return "No hay una trama Z elegida: la plantilla ztrama no tiene posiciones" + que_hacer;
+    if (!busca_sin_caso(trabajo(), nombre + ".dbf"))
+        return "No existe la trama Z " + nombre + ".dbf" + que_hacer;
+    if (!tablas_.abrir(nombre)) return "No se pudo abrir la trama Z " + nombre + que_hacer;
+    auto trama = lee_trama(tablas_.actual());
+    tablas_.f_cerrar(nombre);
+    if (trama.empty())
+        return "La trama Z " + nombre +
+               " est\xe1 vac\xed"
+               "a" +
+               que_hacer;
+    if (!trama_con_posiciones(trama, familia.zeta_por_comas))
+        return "La trama Z " + nombre + " no tiene ninguna posici\xf3n para las respuestas de " +
+               familia.nombre + que_hacer;
+    return "";
+}
+
 bool ObtencionZ::lee_respuestas(const RangoZ& rango, const DescriptorFamilia& familia,
                                 const std::string& maquina, ResultadoZ& r) {
     std::string nombre_trama = "ztrama" + e_.c_latrama;

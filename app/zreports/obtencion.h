@@ -45,6 +45,10 @@ class ObtencionZ {
     void sale_destino(const std::string& texto);
     std::string destino_por_omision() const;
 
+    // Why the active layout cannot read this family's answers (missing,
+    // empty, or without a single position), with what to do; "" when it can.
+    std::string trama_inservible(const DescriptorFamilia& familia);
+
     // The fetch pass. True when `fiscal` holds one download line per number
     // and the printing engine is to run; each number's old answer file is
     // removed first, so a fetch that fails leaves that Z out.

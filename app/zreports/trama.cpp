@@ -80,4 +80,10 @@ std::vector<RegistroTrama> lee_trama(dbf::Tabla& t) {
     return trama;
 }
 
+bool trama_con_posiciones(const std::vector<RegistroTrama>& trama, bool por_comas) {
+    for (const auto& r : trama)
+        if (por_comas ? r.vector > 0 : r.inicio > 0 && r.largo > 0) return true;
+    return false;
+}
+
 }  // namespace tarvesk

@@ -45,4 +45,9 @@ double monto(std::string_view v);
 // The records of a layout table, in record order.
 std::vector<RegistroTrama> lee_trama(dbf::Tabla& tabla);
 
+// Whether a layout can read anything out of a Z answer: it has records, and
+// at least one value has a place (a field for comma-separated answers, a
+// start for fixed-position ones).
+bool trama_con_posiciones(const std::vector<RegistroTrama>& trama, bool por_comas);
+
 }  // namespace tarvesk

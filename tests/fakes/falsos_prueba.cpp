@@ -12,8 +12,8 @@
 
 #include "data/dbf.h"
 #include "impresora_falsa.h"
-#include "tramas.h"
 #include "zreports/trama.h"
+#include "zreports/tramas_iniciales.h"
 
 namespace tarvesk {
 namespace {
@@ -49,7 +49,7 @@ std::vector<RegistroTrama> trama(const std::string& nombre) {
     auto carpeta =
         std::filesystem::temp_directory_path() / ("tarvesk-tramas-" + std::to_string(getpid()));
     std::string error;
-    EXPECT_TRUE(falsos::crea_tramas(carpeta, error)) << error;
+    EXPECT_TRUE(crea_tramas(carpeta, error)) << error;
     auto t = dbf::Tabla::abre(carpeta / nombre, dbf::Apertura::compartida, error);
     EXPECT_TRUE(t) << error;
     auto r = t ? lee_trama(*t) : std::vector<RegistroTrama>{};

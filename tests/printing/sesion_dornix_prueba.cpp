@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 #include "comun/avisos_grabados.h"
 #include "printing/familia.h"
@@ -96,6 +97,23 @@ TEST_F(SesionDornix, PorPseudoTerminalConElNumeroDelPuerto) {
     V zfiscal;
     ASSERT_TRUE(s->f_maquinafiscal(zfiscal));
     EXPECT_EQ(elemento(zfiscal, s->posiciones().registro), "DNX0000123");
+}
+
+// A two-digit port on the device the installation maps it to: COM12 is
+// port 12 (never 2), and nobody has set DN_COM12 beforehand.
+TEST_F(SesionDornix, PuertoDeDosCifrasEnElDispositivoDeLaInstalacion) {
+    dornix::SimPty pty(sim);
+    dornix::HiloPty hilo(pty);
+    unsetenv("DN_COM12");
+    unsetenv("DN_COM2");
+    std::ofstream(carpeta / "tarvesk.ini")
+        << "com2=" << (carpeta / "no-existe").string() << "\ncom12=" << pty.ruta() << "\n";
+    e.c_puerto = "COM12";
+    ASSERT_TRUE(s->f_abrirpuerto()) << (a.mensajes.empty() ? "" : a.mensajes[0].texto);
+    V zfiscal;
+    ASSERT_TRUE(s->f_maquinafiscal(zfiscal));
+    EXPECT_EQ(elemento(zfiscal, s->posiciones().registro), "DNX0000123");
+    unsetenv("DN_COM12");
 }
 
 TEST_F(SesionDornix, SinImpresoraLaAperturaMuestraLasTresRespuestas) {

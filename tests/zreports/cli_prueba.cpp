@@ -23,6 +23,20 @@ Salida corre(const std::string& orden) {
     return prueba::ejecuta(orden);
 }
 
+// Stores one printer setting as it is, past the rules the forms apply.
+bool pon_en_ximpresora(const fs::path& dir, const char* campo, const char* valor) {
+    Estado e;
+    AvisosGrabados a;
+    RelojFalso reloj;
+    carpetas_de(e, dir);
+    Tablas t(e, a, reloj);
+    if (!t.abrir("ximpresora")) return false;
+    t.actual().primero();
+    bool bien = t.actual().reemplaza(campo, std::string(valor));
+    t.cierra_todas();
+    return bien;
+}
+
 }  // namespace
 
 TEST(OrdenZetas, LeeElRangoDeLaImpresoraYLoExporta) {
@@ -32,24 +46,15 @@ TEST(OrdenZetas, LeeElRangoDeLaImpresoraYLoExporta) {
     pnp.pon("fecha", "240131");
     fs::path dir = pnp.carpeta() / "tienda";
     std::string cli = std::string(TARVESK_BIN) + "/tarvesk-cli";
-    ASSERT_EQ(corre(cli + " instalar '" + dir.string() + "'").codigo, 0);
-    fs::copy_file(fs::path(TARVESK_BIN) / "tramas" / "ztramapnp.dbf", dir / "ztramapnp.dbf");
+    // The family brings its Z layout: nothing else is set by hand.
+    auto instalada = corre(cli + " instalar '" + dir.string() +
+                           "' --impresora pnp --puerto COM1 --rif J-31234567-8");
+    ASSERT_EQ(instalada.codigo, 0) << instalada.texto;
 
     {
         Estado e;
         AvisosGrabados a;
         RelojFalso reloj;
-        carpetas_de(e, dir);
-        Tablas t(e, a, reloj);
-        ASSERT_TRUE(t.abrir("ximpresora"));
-        t.actual().primero();
-        ASSERT_TRUE(t.actual().reemplaza(
-            {{"modelo", "1"}, {"tipo", "1"}, {"puerto", "COM1"}, {"ntrama", "pnp"}}));
-        ASSERT_TRUE(t.abrir("xcontrol"));
-        t.actual().primero();
-        ASSERT_TRUE(t.actual().reemplaza("rif", "J-31234567-8"));
-        t.cierra_todas();
-
         // Seven Z reports closed on the printer.
         e.c_modelo = "1";
         e.c_puerto = "COM1";
@@ -75,12 +80,40 @@ TEST(OrdenZetas, LeeElRangoDeLaImpresoraYLoExporta) {
     ASSERT_TRUE(ok);
     EXPECT_EQ(filas.size(), 4u);
     EXPECT_TRUE(fs::exists(dir / "salida" / "Z_EOA7001234_0005_0007.xls"));
+    for (const auto& f : fs::directory_iterator(dir))  // no snapshot table left behind
+        EXPECT_FALSE(f.path().filename().string().rfind("r", 0) == 0 &&
+                     f.path().extension() == ".dbf")
+            << f.path();
 
     auto lejos = corre("cd '" + dir.string() + "' && " + cli + " zetas 5 9");
     EXPECT_EQ(lejos.codigo, 1);
     EXPECT_NE(lejos.texto.find("la \xc3\xbaltima Z de la impresora es la 7"), std::string::npos)
         << lejos.texto;
     EXPECT_EQ(corre(cli + " zetas 5").codigo, 2);
+}
+
+// A layout that cannot place a single value is refused before the printer
+// is asked, with what to do: every amount would otherwise read as 0.
+TEST(OrdenZetas, TramaSinPosicionesSeRechaza) {
+    fs::path dir = fs::temp_directory_path() / ("tarvesk-trama-" + std::to_string(getpid()));
+    fs::remove_all(dir);
+    std::string cli = std::string(TARVESK_BIN) + "/tarvesk-cli";
+    ASSERT_EQ(corre(cli + " instalar '" + dir.string() + "' --impresora pnp").codigo, 0);
+    fs::copy_file(dir / "ztrama.dbf", dir / "ztramavacia.dbf");
+    struct Caso {
+        const char* ntrama;
+        const char* dice;
+    };
+    for (const Caso& c :
+         {Caso{"", "No hay una trama Z elegida"}, Caso{"VACIA", "no tiene ninguna posici\xc3\xb3n"},
+          Caso{"OTRA", "No existe la trama Z ztramaOTRA.dbf"}}) {
+        ASSERT_TRUE(pon_en_ximpresora(dir, "ntrama", c.ntrama));
+        auto r = corre("cd '" + dir.string() + "' && " + cli + " zetas 1 2");
+        EXPECT_EQ(r.codigo, 1) << c.ntrama;
+        EXPECT_NE(r.texto.find(c.dice), std::string::npos) << r.texto;
+        EXPECT_NE(r.texto.find("configurar ntrama="), std::string::npos) << r.texto;
+    }
+    fs::remove_all(dir);
 }
 
 // A modelo of no family: neither the Z reading nor the printer's status
@@ -90,17 +123,7 @@ TEST(OrdenZetas, ModeloDesconocidoSeRechazaEnZetasYEstado) {
     fs::remove_all(dir);
     std::string cli = std::string(TARVESK_BIN) + "/tarvesk-cli";
     ASSERT_EQ(corre(cli + " instalar '" + dir.string() + "'").codigo, 0);
-    {
-        Estado e;
-        AvisosGrabados a;
-        RelojFalso reloj;
-        carpetas_de(e, dir);
-        Tablas t(e, a, reloj);
-        ASSERT_TRUE(t.abrir("ximpresora"));
-        t.actual().primero();
-        ASSERT_TRUE(t.actual().reemplaza("modelo", "7"));
-        t.cierra_todas();
-    }
+    ASSERT_TRUE(pon_en_ximpresora(dir, "modelo", "7"));
     for (const char* orden : {" zetas 1 1 --carpeta '", " estado --carpeta '"}) {
         auto r = corre(cli + orden + dir.string() + "'");
         EXPECT_EQ(r.codigo, 1) << orden << r.texto;

@@ -1,8 +1,8 @@
-// crea-tramas DIR: writes the Z layouts of the stand-in printers into DIR.
+// crea-tramas DIR: writes the initial Z layouts into DIR, for the tests.
 #include <cstdio>
 #include <string>
 
-#include "tramas.h"
+#include "zreports/tramas_iniciales.h"
 
 int main(int argc, char** argv) {
     if (argc != 2) {
@@ -10,7 +10,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::string error;
-    if (!tarvesk::falsos::crea_tramas(argv[1], error)) {
+    if (!tarvesk::crea_tramas(argv[1], error)) {
         std::fprintf(stderr, "crea-tramas: %s\n", error.c_str());
         return 1;
     }

@@ -1,4 +1,4 @@
-#include "tramas.h"
+#include "zreports/tramas_iniciales.h"
 
 #include <array>
 
@@ -6,7 +6,7 @@
 #include "data/esquemas.h"
 #include "printing/familias.h"
 
-namespace tarvesk::falsos {
+namespace tarvesk {
 
 namespace {
 
@@ -14,11 +14,10 @@ struct Posicion {
     long long inicio, largo, vector;
 };
 
-// Where the stand-ins put each of the 22 values (see pnp.cpp and
-// factory.cpp): PNP fields 2 (date) and 4 (last invoice), then the amounts
-// in fields 6 to 25; The Factory date at 5-10, last invoice at 15-22, then
-// the amounts 13 digits each from position 31. Both list the amounts in
-// the layout's own order.
+// Where each of the 22 values sits in the families' Z answers (the
+// stand-ins of tools/fakes answer the same way): PNP fields 2 (date) and 4 (last invoice), then the
+// amounts in fields 6 to 25; The Factory date at 5-10, last invoice at 15-22, then the amounts 13
+// digits each from position 31. Both list the amounts in the layout's own order.
 Posicion pnp(size_t k) {
     if (k == 0) return {0, 0, 2};
     if (k == 1) return {0, 0, 4};
@@ -68,4 +67,4 @@ bool crea_tramas(const std::filesystem::path& carpeta, std::string& error) {
            escribe(carpeta / familia_factory.trama_z, tf, error);
 }
 
-}  // namespace tarvesk::falsos
+}  // namespace tarvesk
