@@ -6,12 +6,12 @@
 #include <vector>
 
 #include "cli/opciones.h"
+#include "cli/puesto.h"
 #include "comun/avisos_grabados.h"
 #include "comun/reloj.h"
 #include "comun/texto.h"
 #include "config/catalogo.h"
 #include "data/tablas.h"
-#include "monitor/puesto.h"
 #include "ordenes.h"
 #include "startup/inicio.h"
 
