@@ -41,19 +41,25 @@ int sArmar_Trama(const char* carga, char trama[kTam]) {
     trama[n++] = char(sSiguiente_Secuencia());
     for (int i = 0; carga[i] && i < kCargaMax; ++i) trama[n++] = carga[i];
     trama[n++] = char(ETX);
-    // "%04X": at least four digits; a frame of 500 bytes sums below 0x10000.
+    // "%04X": four digits, and a fifth once the sum passes 0xFFFF (bytes of
+    // 0x80 and above in a field that is not cleaned).
     const unsigned suma = sSuma_Trama(trama);
-    for (int d = 3; d >= 0; --d) trama[n++] = hex(suma >> (4 * d));
+    const int cifras = suma > 0xFFFF ? 5 : 4;
+    if (n + cifras >= kTam) return 0;
+    for (int d = cifras - 1; d >= 0; --d) trama[n++] = hex(suma >> (4 * d));
     return n;
 }
 
 int sEnviar_Trama(const char* carga) {
-    if (std::strlen(carga) > size_t(kCargaMax)) {
+    const uint8_t secuencia = estado.secuencia;
+    char trama[kTam];
+    const int largo = std::strlen(carga) > size_t(kCargaMax) ? 0 : sArmar_Trama(carga, trama);
+    if (largo == 0) {
+        // Nothing goes out, and the sequence byte stays where it was.
+        estado.secuencia = secuencia;
         sTraza("Comando demasiado largo (%zu)\n", std::strlen(carga));
         return 0;
     }
-    char trama[kTam];
-    const int largo = sArmar_Trama(carga, trama);
     return sTransporte().enviar(trama, largo) == 1 ? 1 : 0;
 }
 

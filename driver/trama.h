@@ -14,7 +14,8 @@ uint8_t sSiguiente_Secuencia();
 unsigned sSuma_Trama(const char* trama);
 
 // Builds the frame of the payload (text up to its first NUL, at most
-// kCargaMax bytes) into the zeroed buffer trama; returns its length.
+// kCargaMax bytes) into the zeroed buffer trama; returns its length, or 0
+// when a five-digit checksum leaves no room for the closing NUL.
 int sArmar_Trama(const char* carga, char trama[kTam]);
 
 // 1 when the frame was written or sent, 0 when not.

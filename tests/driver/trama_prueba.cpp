@@ -216,6 +216,43 @@ TEST(Suma, HastaElPrimer03MasTres) {
     dn::sReiniciar_Estado();
 }
 
+// "%04X" of a sum above 0xFFFF has five digits; a frame that then leaves no
+// room for its NUL is not sent, and its sequence byte is not spent.
+TEST(Suma, CincoCifrasPasado0xFFFF) {
+    dn::sReiniciar_Estado();
+    char t[dn::kTam];
+    const std::string alta(300, '\xFF');
+    const int n = dn::sArmar_Trama(alta.c_str(), t);
+    ASSERT_EQ(n, 2 + 300 + 1 + 5);
+    EXPECT_EQ(2 + 0x20 + 300 * 255 + 3, 0x12AF9);
+    EXPECT_EQ(std::string(t + n - 5, 5), "12AF9");
+    EXPECT_EQ(t[n], 0);
+    EXPECT_EQ(dornix::suma_trama(std::string(t, size_t(n - 5))), "12AF9")
+        << "the simulator counts it the same way";
+
+    const std::string llena(dn::kCargaMax, '\xFF');
+    const uint8_t secuencia = dn::estado.secuencia;
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(dn::sEnviar_Trama(llena.c_str()), 0);
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("Comando demasiado largo"),
+              std::string::npos);
+    EXPECT_EQ(dn::estado.secuencia, secuencia);
+    EXPECT_EQ(dn::sArmar_Trama(std::string(dn::kCargaMax, 'A').c_str(), t), 2 + 492 + 1 + 4)
+        << "four digits still fit a full payload";
+    dn::sReiniciar_Estado();
+}
+
+// The simulator reads the five digits and answers.
+TEST(Suma, CincoCifrasContraElSimulador) {
+    prueba::Banco b;
+    ASSERT_STREQ(b.abre(), "OK");
+    Texto alto(std::string(400, '\xFF'));
+    EXPECT_STREQ(PFappremotaenvio(alto), "OK");
+    const auto d = b.diario();
+    ASSERT_EQ(d.size(), 1u);
+    EXPECT_NE(d[0].find("\"suma_ok\":true"), std::string::npos) << d[0];
+}
+
 TEST_F(PtyCrudo, JuicioDeLaRespuesta) {
     struct Caso {
         const char* nombre;

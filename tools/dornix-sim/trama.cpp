@@ -4,10 +4,11 @@ namespace dornix {
 
 namespace {
 
+// "%04X": at least four digits.
 std::string hex4(unsigned v) {
     static const char* d = "0123456789ABCDEF";
-    std::string s(4, '0');
-    for (int i = 3; i >= 0; --i, v >>= 4) s[size_t(i)] = d[v & 0xF];
+    std::string s;
+    for (; v || s.size() < 4; v >>= 4) s.insert(s.begin(), d[v & 0xF]);
     return s;
 }
 
@@ -35,18 +36,20 @@ std::optional<Peticion> LectorTramas::agrega(char b) {
             if (b == ETX) {
                 fase_ = Fase::suma;
                 suma_ = 0;
+                // Four checksum characters, five once the sum passes 0xFFFF.
+                cifras_ = int(suma_trama(t_).size());
             } else if (t_.size() > 500) {
                 fase_ = Fase::fuera;  // no ETX within a request buffer: not a frame
             }
             return std::nullopt;
         case Fase::suma:
             t_ += b;
-            if (++suma_ < 4) return std::nullopt;
+            if (++suma_ < cifras_) return std::nullopt;
             fase_ = Fase::fuera;
             Peticion p;
             p.crudo = t_;
             p.secuencia = t_.size() > 1 ? uint8_t(t_[1]) : 0;
-            const size_t etx = t_.size() - 5;
+            const size_t etx = t_.size() - size_t(cifras_) - 1;
             p.carga = etx > 2 ? t_.substr(2, etx - 2) : std::string();
             p.suma_ok = t_.substr(etx + 1) == suma_trama(t_);
             return p;

@@ -14,8 +14,8 @@ constexpr char ETX = 0x03;
 constexpr char DC2 = 0x12;
 constexpr char FS = 0x1C;
 
-// Four upper-case hexadecimal digits of the sum of the bytes up to, not
-// including, the first ETX, plus 3 for the ETX.
+// The sum of the bytes up to, not including, the first ETX, plus 3 for the
+// ETX, in upper-case hexadecimal of at least four digits.
 std::string suma_trama(const std::string& desde_stx);
 
 struct Peticion {
@@ -37,6 +37,7 @@ class LectorTramas {
     Fase fase_ = Fase::fuera;
     std::string t_;
     int suma_ = 0;
+    int cifras_ = 4;  // checksum characters of the frame being read
 };
 
 // A request payload split into its code and fields.
