@@ -7,9 +7,11 @@
 #include <filesystem>
 
 #include "cli/opciones.h"
+#include "config/ui/menu_opciones.h"
 #include "startup/ui/aplicacion.h"
 #include "startup/ui/programa.h"
 #include "uikit/ui/reloj_qt.h"
+#include "zreports/ui/menu_zetas.h"
 
 int main(int argc, char** argv) {
     // Our options are read before Qt sees the line, so --help and --version
@@ -49,7 +51,9 @@ int main(int argc, char** argv) {
     if (tarvesk::ui::ya_abierta("TARVESK")) return 0;
 
     tarvesk::ui::RelojQt reloj;
-    tarvesk::ui::Programa programa(reloj, std::filesystem::current_path());
+    using namespace tarvesk::ui;
+    const Formularios formularios{abre_reportes, abre_obtener_z, abre_opciones, z_al_dia};
+    tarvesk::ui::Programa programa(reloj, std::filesystem::current_path(), formularios);
     app.pon_kit(&programa.kit, {}, [&] { return programa.tablas.alias_actual(); });
     programa.carga();
     app.pon_kit(&programa.kit, programa.soporte, [&] { return programa.tablas.alias_actual(); });

@@ -1,6 +1,5 @@
 # The desktop program `tarvesk`: the windows of start-up, login, the main
-# window and the printing form over the core, and the forms of the menu
-# entries when their libraries are in the build.
+# window and the printing form over the core, and the forms its menu opens.
 find_package(Qt6 REQUIRED COMPONENTS Widgets)
 file(GLOB escritorio_fuentes CONFIGURE_DEPENDS
   ${CMAKE_CURRENT_LIST_DIR}/startup/ui/*.cpp ${CMAKE_CURRENT_LIST_DIR}/startup/ui/*.h
@@ -11,15 +10,5 @@ set_target_properties(tarvesk_escritorio_ui PROPERTIES AUTOMOC ON)
 target_link_libraries(tarvesk_escritorio_ui PUBLIC tarvesk_core tarvesk_uikit_ui Qt6::Widgets)
 
 add_executable(tarvesk ${CMAKE_CURRENT_LIST_DIR}/main.cpp)
-target_link_libraries(tarvesk PRIVATE tarvesk_escritorio_ui tarvesk_opciones)
-# The menu forms' libraries go in whole: their abre_... definitions replace
-# the main window's "not available yet" defaults.
-foreach(formularios IN ITEMS tarvesk_zreports_ui tarvesk_config_ui)
-  if(TARGET ${formularios})
-    target_link_libraries(tarvesk PRIVATE ${formularios})
-    # One SHELL: group per library: separate identical flags would be merged
-    # into one, leaving every library after the first outside --whole-archive.
-    target_link_options(tarvesk PRIVATE
-      "SHELL:-Wl,--whole-archive $<TARGET_FILE:${formularios}> -Wl,--no-whole-archive")
-  endif()
-endforeach()
+target_link_libraries(tarvesk PRIVATE tarvesk_escritorio_ui tarvesk_opciones tarvesk_zreports_ui
+  tarvesk_config_ui)

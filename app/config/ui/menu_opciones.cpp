@@ -1,11 +1,12 @@
-// The main window's menu entry 4.
-#include "monitor/ui/menu.h"
+#include "menu_opciones.h"
+
 #include "opciones_fiscal.h"
 
 namespace tarvesk::ui {
 
-void abre_opciones(Kit& kit) {
-    con_entorno(kit, [](Entorno& en) { abre_opciones(en); });
+void abre_opciones(MenuPrincipal& m) {
+    Entorno en = entorno_de(m);
+    abre_opciones(en);
 }
 
 }  // namespace tarvesk::ui

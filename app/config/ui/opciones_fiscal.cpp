@@ -108,13 +108,10 @@ void opciones_fiscal::parametros() {
     vuelve();
 }
 
-// The users form lives with the login's windows; weak, so a program without
-// them still links and says so.
-void abre_usuarios(Kit& kit, Tablas& t) __attribute__((weak));
-
+// The users form lives with the login's windows, which lend it.
 void opciones_fiscal::usuarios() {
-    if (abre_usuarios)
-        abre_usuarios(en_.kit, en_.tablas);
+    if (en_.usuarios)
+        en_.usuarios();
     else
         en_.kit.avisos.aviso(en_.kit.estado.c_aviso,
                              "El control de usuarios no est\xe1 disponible en este programa.",

@@ -18,6 +18,7 @@
 #include "monitor/verifica.h"
 #include "printing/familia.h"
 #include "printing/ui/imprimir_ticket.h"
+#include "startup/ui/usuarios.h"
 #include "textos_inicio.h"
 #include "uikit/ui/dibujos.h"
 #include "uikit/ui/estilo.h"
@@ -94,11 +95,12 @@ QString hex(const QColor& c) {
 }  // namespace
 
 inicio::inicio(Kit& kit, Tablas& tablas, const DatosSoporte& soporte, AtajoCalculadora* atajo,
-               std::unique_ptr<SesionImpresora> sesion)
+               const Formularios& formularios, std::unique_ptr<SesionImpresora> sesion)
     : kit_(kit),
       t_(tablas),
       soporte_(soporte),
       atajo_(atajo),
+      formularios_(formularios),
       avisos_verifica_(this),
       avisos_monitor_(this),
       sesion_(std::move(sesion)),
@@ -151,16 +153,14 @@ inicio::inicio(Kit& kit, Tablas& tablas, const DatosSoporte& soporte, AtajoCalcu
         monitor_ =
             std::make_unique<Monitor>(e, t_, *sesion_, kit_.reloj, avisos_monitor_, *pantalla_);
         monitor_->recupera();
-        monitor_->antes_de_importar([this] { return z_al_dia(kit_); });
+        monitor_->antes_de_importar([this] { return formularios_.z_al_dia(*menu_); });
     }
-    menu_ = std::make_unique<MenuPrincipal>(
-        MenuPrincipal{kit_, t_, sesion_.get(), [this] { imprime_formulario(); }});
-    pon_menu_principal(menu_.get());
+    menu_ = std::make_unique<MenuPrincipal>(MenuPrincipal{kit_, t_, sesion_.get(),
+                                                          [this] { imprime_formulario(); },
+                                                          [this] { abre_usuarios(kit_, t_); }});
 }
 
-inicio::~inicio() {
-    pon_menu_principal(nullptr);
-}
+inicio::~inicio() = default;
 
 void inicio::construye() {
     fondo_ = new QLabel(this);
@@ -326,16 +326,16 @@ QWidget* inicio::panel_central() {
     for (auto* b : {m1, m2, m3, m4}) v->addWidget(b);
     // After each form the focus comes back here, given back if need be.
     connect(m1, &QPushButton::clicked, this, [this] {
-        abre_reportes(kit_);
+        formularios_.reportes(*menu_);
         recupera_foco_.arranca();
     });
     connect(m2, &QPushButton::clicked, this, [this] {
-        abre_obtener_z(kit_);
+        formularios_.obtener_z(*menu_);
         recupera_foco_.arranca();
     });
     connect(m3, &QPushButton::clicked, this, &inicio::verifica_de_nuevo);
     connect(m4, &QPushButton::clicked, this, [this] {
-        abre_opciones(kit_);
+        formularios_.opciones(*menu_);
         recupera_foco_.arranca();
     });
     salir_ = new QPushButton(QStringLiteral("SALIR"), c);

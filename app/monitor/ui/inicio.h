@@ -11,6 +11,7 @@
 
 #include "data/tablas.h"
 #include "monitor/espera_factura.h"
+#include "monitor/ui/menu.h"
 #include "printing/sesion_impresora.h"
 #include "startup/error_global.h"
 #include "uikit/ui/atajo_calculadora.h"
@@ -21,14 +22,13 @@
 namespace tarvesk::ui {
 
 class imprimir_ticket;
-struct MenuPrincipal;
 
 class inicio : public QWidget, private Ventana {
     Q_OBJECT
   public:
     // Binds the configured printer family unless `sesion` is given (tests).
     inicio(Kit& kit, Tablas& tablas, const DatosSoporte& soporte, AtajoCalculadora* atajo,
-           std::unique_ptr<SesionImpresora> sesion = nullptr);
+           const Formularios& formularios, std::unique_ptr<SesionImpresora> sesion = nullptr);
     ~inicio() override;
 
     // Shows it maximised and returns once it has closed.
@@ -84,6 +84,7 @@ class inicio : public QWidget, private Ventana {
     Tablas& t_;
     DatosSoporte soporte_;
     AtajoCalculadora* atajo_;
+    Formularios formularios_;
     AvisosQt avisos_verifica_;
     AvisosQt avisos_monitor_;
     std::unique_ptr<SesionImpresora> sesion_;

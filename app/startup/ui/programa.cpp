@@ -9,8 +9,8 @@
 
 namespace tarvesk::ui {
 
-Programa::Programa(Reloj& r, const std::filesystem::path& carpeta)
-    : reloj(r), kit(estado, r, avisos, &historial), carpeta_(carpeta) {}
+Programa::Programa(Reloj& r, const std::filesystem::path& carpeta, const Formularios& formularios)
+    : reloj(r), kit(estado, r, avisos, &historial), carpeta_(carpeta), formularios_(formularios) {}
 
 void Programa::carga() {
     carpetas_de(estado, carpeta_);
@@ -58,7 +58,7 @@ int Programa::corre() {
         tablas.cierra_todas();
         return 1;
     }
-    inicio ventana(kit, tablas, soporte, &atajo);
+    inicio ventana(kit, tablas, soporte, &atajo, formularios_);
     kit.padre = &ventana;
     traza_arranque("inicio");
     if (al_abrir_inicio) al_abrir_inicio(ventana);

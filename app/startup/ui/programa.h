@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "data/tablas.h"
+#include "monitor/ui/menu.h"
 #include "startup/acceso.h"
 #include "startup/error_global.h"
 #include "uikit/historial_tabla.h"
@@ -20,7 +21,8 @@ class inicio;
 
 class Programa {
   public:
-    Programa(Reloj& reloj, const std::filesystem::path& carpeta);
+    // `formularios`: the forms the main window's menu opens.
+    Programa(Reloj& reloj, const std::filesystem::path& carpeta, const Formularios& formularios);
 
     // The folders and the global state from the settings tables, and the
     // deployment's settings files.
@@ -44,6 +46,7 @@ class Programa {
   private:
     void etapa(int n);
     std::filesystem::path carpeta_;
+    Formularios formularios_;
 };
 
 }  // namespace tarvesk::ui

@@ -69,27 +69,8 @@ QString elige_carpeta(QWidget* padre, const QString& titulo, const QString& indi
     return c.endsWith('/') ? c : c + '/';
 }
 
-EntornoPropio::EntornoPropio(Kit& kit)
-    : tablas(std::make_unique<Tablas>(kit.estado, kit.avisos, kit.reloj)),
-      sesion(vincula(kit.estado, kit.avisos)),
-      entorno{kit, *tablas, sesion.get(), {}} {}
-
-}  // namespace tarvesk::ui
-
-namespace tarvesk::ui {
-
-// Weak, so a program without the main window's library still links.
-MenuPrincipal* menu_principal() __attribute__((weak));
-
-void con_entorno(Kit& kit, const std::function<void(Entorno&)>& abre) {
-    if (menu_principal && menu_principal()) {
-        MenuPrincipal& m = *menu_principal();
-        Entorno en{m.kit, m.tablas, m.sesion, m.imprime};
-        abre(en);
-        return;
-    }
-    EntornoPropio propio(kit);
-    abre(propio.entorno);
+Entorno entorno_de(MenuPrincipal& m) {
+    return Entorno{m.kit, m.tablas, m.sesion, m.imprime, m.usuarios};
 }
 
 QVBoxLayout* capas_de(QWidget* cuerpo) {

@@ -30,9 +30,15 @@ struct Entorno {
     // Runs the printing form over `fiscal` and returns once it has closed.
     // Empty: the printing engine runs without a window.
     std::function<void()> imprime;
+    // Opens the users form. Empty: the program has none.
+    std::function<void()> usuarios;
 
     void imprimir();
 };
+
+struct MenuPrincipal;
+// The forms over what the main window lends its menu.
+Entorno entorno_de(MenuPrincipal& m);
 
 // The identity and counter reads the Z forms show, with the identity file.
 LecturaImpresora lee_impresora(Entorno& en);
@@ -63,19 +69,6 @@ void suelta_senales(QObject* formulario);
 // The folder picker: the folder chosen, or "" when cancelled.
 QString elige_carpeta(QWidget* padre, const QString& titulo, const QString& indicacion,
                       const QString& desde);
-
-// Tables and a family binding of the forms' own, for when no main window
-// lends its.
-struct EntornoPropio {
-    explicit EntornoPropio(Kit& kit);
-    std::unique_ptr<Tablas> tablas;
-    std::unique_ptr<SesionImpresora> sesion;
-    Entorno entorno;
-};
-
-// Runs `abre` over the main window's tables, session and printing form while
-// it is open, else over tables and a binding of its own. For the menu entries.
-void con_entorno(Kit& kit, const std::function<void(Entorno&)>& abre);
 
 // The form's controls one under another, within the usual margins.
 QVBoxLayout* capas_de(QWidget* cuerpo);

@@ -1,24 +1,25 @@
-// The main window's menu entries 1 and 2.
+#include "menu_zetas.h"
+
 #include "entorno.h"
 #include "imprimez.h"
-#include "monitor/ui/menu.h"
 #include "obtener_z.h"
 #include "reportes.h"
 
 namespace tarvesk::ui {
 
-void abre_reportes(Kit& kit) {
-    con_entorno(kit, [](Entorno& en) { abre_reportes(en); });
+void abre_reportes(MenuPrincipal& m) {
+    Entorno en = entorno_de(m);
+    abre_reportes(en);
 }
 
-bool z_al_dia(Kit& kit) {
-    bool puede = true;
-    con_entorno(kit, [&](Entorno& en) { puede = zeta_al_dia(en, kit.padre); });
-    return puede;
+bool z_al_dia(MenuPrincipal& m) {
+    Entorno en = entorno_de(m);
+    return zeta_al_dia(en, m.kit.padre);
 }
 
-void abre_obtener_z(Kit& kit) {
-    con_entorno(kit, [](Entorno& en) { abre_obtener_z(en); });
+void abre_obtener_z(MenuPrincipal& m) {
+    Entorno en = entorno_de(m);
+    abre_obtener_z(en);
 }
 
 }  // namespace tarvesk::ui

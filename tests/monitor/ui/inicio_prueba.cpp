@@ -61,7 +61,8 @@ struct Principal : Instalacion {
     std::unique_ptr<inicio> abre(std::unique_ptr<SesionImpresora> s, AtajoCalculadora* atajo) {
         carga();
         if (!s) s = std::make_unique<SesionFalsa>(b.estado, b.avisos);
-        auto w = std::make_unique<inicio>(b.kit, t, DatosSoporte{}, atajo, std::move(s));
+        auto w = std::make_unique<inicio>(b.kit, t, DatosSoporte{}, atajo, sin_formularios,
+                                          std::move(s));
         w->resize(1100, 720);
         return w;
     }
@@ -96,11 +97,11 @@ TEST(Inicio, EstacionYResumenWiFiConDireccionSinPuertoTcp) {
               QString::fromStdString(p.b.estado.mi_programa + p.b.estado.mi_version));
     EXPECT_GE(w->minimumWidth(), 980);
     EXPECT_GE(w->minimumHeight(), 660);
-    // Entries whose forms are not linked in tell so.
-    p.b.avisos.mensajes.clear();
-    hijo<QPushButton>(w.get(), "menu2")->click();
-    ASSERT_EQ(p.b.avisos.mensajes.size(), 1u);
-    EXPECT_NE(p.b.avisos.mensajes[0].texto.find("Obtener Datos Z"), std::string::npos);
+    // Each entry opens its form over the main window's tables.
+    pedidos.clear();
+    for (const char* b : {"menu1", "menu2", "menu4"}) hijo<QPushButton>(w.get(), b)->click();
+    EXPECT_EQ(pedidos,
+              (std::vector<Pedido>{{"reportes", &p.t}, {"obtener_z", &p.t}, {"opciones", &p.t}}));
 }
 
 // A pattern typed in capitals on a case-sensitive disk names no folder: the
@@ -253,7 +254,7 @@ Reloj::Instante local(int anio, int mes, int dia, int hora, int minuto) {
     return std::chrono::system_clock::from_time_t(std::mktime(&tm));
 }
 
-TEST(TextosInicio, RelojFechaEstacionRotacionYAvisoDeMenu) {
+TEST(TextosInicio, RelojFechaEstacionYRotacion) {
     Estado e;
     EXPECT_EQ(etiqueta_estacion(e), "{ Equipo Principal }");
     e.c_estacion = true;
@@ -279,13 +280,6 @@ TEST(TextosInicio, RelojFechaEstacionRotacionYAvisoDeMenu) {
                   s.mensajeria);
     EXPECT_EQ(linea_rotacion(6, s),
               "Duvuviv Idurar, Soluci\xF3n para todas las impresoras fiscales");
-    Banco b;
-    no_disponible(b.kit, "Reportes Fiscales");
-    ASSERT_EQ(b.avisos.mensajes.size(), 1u);
-    EXPECT_EQ(b.avisos.mensajes[0].texto,
-              "La funci\xF3n \"Reportes Fiscales\" todav\xED"
-              "a no est\xE1 disponible en esta "
-              "versi\xF3n del sistema.");
 }
 
 }  // namespace

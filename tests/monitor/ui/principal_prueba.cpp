@@ -9,8 +9,10 @@
 #include <fstream>
 
 #include "../../zreports/ui/apoyo.h"
+#include "config/ui/menu_opciones.h"
 #include "monitor/ui/inicio.h"
 #include "uikit/ui/boton_cmd_img.h"
+#include "zreports/ui/menu_zetas.h"
 #include "zreports/ui/obtener_z.h"
 
 namespace tarvesk::ui {
@@ -20,8 +22,11 @@ using namespace std::chrono_literals;
 
 class Principal : public Formulario {
   protected:
+    // As the program fills it.
+    const Formularios formularios{abre_reportes, abre_obtener_z, abre_opciones, z_al_dia};
     std::unique_ptr<inicio> ventana() {
-        auto w = std::make_unique<inicio>(kit, t, DatosSoporte{}, nullptr, std::move(sesion));
+        auto w = std::make_unique<inicio>(kit, t, DatosSoporte{}, nullptr, formularios,
+                                          std::move(sesion));
         w->resize(1100, 720);
         return w;
     }

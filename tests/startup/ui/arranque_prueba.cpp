@@ -152,7 +152,7 @@ TEST(Etapas, DelSplashALaVentanaPrincipalConIngresoAutomatico) {
     Instalacion in;
     ASSERT_TRUE(escribe_ajuste(ajustes_estacion(in.b.estado), "automatico", "si"));
     RelojFalso reloj;
-    Programa p(reloj, in.c.ruta());
+    Programa p(reloj, in.c.ruta(), sin_formularios);
     p.carga();
     std::vector<std::string> vistos;
     int etapa_en_inicio = -1;
@@ -180,7 +180,7 @@ TEST(Etapas, DelSplashALaVentanaPrincipalConIngresoAutomatico) {
 TEST(Etapas, LoginCanceladoTerminaSinVentanaPrincipal) {
     Instalacion in;
     RelojFalso reloj;
-    Programa p(reloj, in.c.ruta());
+    Programa p(reloj, in.c.ruta(), sin_formularios);
     p.carga();
     bool principal = false;
     p.al_abrir_inicio = [&](inicio&) { principal = true; };

@@ -8,6 +8,7 @@
 #include "../../uikit/ui/ayuda.h"
 #include "comun/texto.h"
 #include "data/esquemas.h"
+#include "monitor/ui/menu.h"
 #include "startup/inicio.h"
 
 namespace tarvesk::ui {
@@ -34,6 +35,29 @@ struct Instalacion {
     Banco b;
     Tablas t{b.estado, b.avisos, b.reloj};
 };
+
+// The menu's forms are not in these test programs: each entry notes the form
+// it asked for and the tables it lent, and no Z report is ever due.
+struct Pedido {
+    std::string formulario;
+    const Tablas* tablas;
+    bool operator==(const Pedido&) const = default;
+};
+inline std::vector<Pedido> pedidos;
+inline void pide_reportes(MenuPrincipal& m) {
+    pedidos.push_back({"reportes", &m.tablas});
+}
+inline void pide_obtener_z(MenuPrincipal& m) {
+    pedidos.push_back({"obtener_z", &m.tablas});
+}
+inline void pide_opciones(MenuPrincipal& m) {
+    pedidos.push_back({"opciones", &m.tablas});
+}
+inline bool siempre_al_dia(MenuPrincipal&) {
+    return true;
+}
+inline const Formularios sin_formularios{pide_reportes, pide_obtener_z, pide_opciones,
+                                         siempre_al_dia};
 
 // Moves the clock while letting the windows' events run.
 inline void deja_pasar(RelojFalso& reloj, std::chrono::milliseconds total) {

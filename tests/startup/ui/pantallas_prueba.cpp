@@ -95,7 +95,7 @@ TEST(Pantallas, VentanaPrincipalEImpresion) {
     in.carga();
     tamano(in.b);
     in.b.estado.c_tiempo = 0;
-    inicio w(in.b.kit, in.t, DatosSoporte{}, nullptr);
+    inicio w(in.b.kit, in.t, DatosSoporte{}, nullptr, sin_formularios);
     w.resize(1280, 800);
     w.gana_foco();
     avanza(in.b.reloj, 300ms);  // the check against a printer that is not there

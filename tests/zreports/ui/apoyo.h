@@ -19,6 +19,18 @@
 
 namespace tarvesk::ui {
 
+// Tables and a family binding of a form's own, as a form opened without the
+// main window has them.
+struct EntornoPropio {
+    explicit EntornoPropio(Kit& kit)
+        : tablas(std::make_unique<Tablas>(kit.estado, kit.avisos, kit.reloj)),
+          sesion(vincula(kit.estado, kit.avisos)),
+          entorno{kit, *tablas, sesion.get(), {}} {}
+    std::unique_ptr<Tablas> tablas;
+    std::unique_ptr<SesionImpresora> sesion;
+    Entorno entorno;
+};
+
 class Formulario : public prueba::Instalacion {
   protected:
     Kit kit{e, reloj, avisos};

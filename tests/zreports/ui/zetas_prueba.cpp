@@ -132,7 +132,8 @@ TEST_F(ObtenerZ, LecturaCompletaConVinculoPropioHastaLaHojaXls) {
         avanza(reloj, 60ms);
         pendiente_despues = f->pendiente();
     });
-    abre_obtener_z(kit);
+    EntornoPropio propio(kit);
+    abre_obtener_z(propio.entorno);
 
     EXPECT_TRUE(pendiente_antes);
     EXPECT_FALSE(pendiente_despues);
