@@ -43,6 +43,7 @@ int imprimir(const std::vector<std::string>& args) {
                    coincide(ruta.filename().string(), patron.nombre);
     PantallaTexto pantalla(stdout, true);
     Monitor m(p.e, p.t, *p.sesion, reloj, p.avisos, pantalla);
+    m.sin_pausas(p.sin_pausas);
     switch (m.imprime_archivo(ruta, recoger, error)) {
         case Tic::impreso:
             return 0;

@@ -2,7 +2,6 @@
 // check of the main window (writing est_001.txt), then the poll loop with
 // the installation's settings, printing the status texts as they change,
 // until SIGINT or SIGTERM; a document being printed is finished first.
-#include <signal.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -15,6 +14,7 @@
 #include "monitor/espera_factura.h"
 #include "monitor/verifica.h"
 #include "ordenes.h"
+#include "parada.h"
 
 namespace tarvesk::cli {
 
@@ -22,24 +22,10 @@ namespace {
 
 using namespace std::chrono_literals;
 
-volatile sig_atomic_t parar = 0;
-
-void al_parar(int) {
-    parar = 1;
-}
-
-void captura_senales() {
-    struct sigaction sa {};
-    sa.sa_handler = al_parar;
-    sa.sa_flags = SA_RESTART;  // a printer exchange in progress is not cut short
-    sigemptyset(&sa.sa_mask);
-    sigaction(SIGINT, &sa, nullptr);
-    sigaction(SIGTERM, &sa, nullptr);
-}
-
 // Waits `total` in short steps, so a stop request is heard at once.
 void espera_atento(Reloj& r, std::chrono::milliseconds total) {
-    for (auto resto = total; resto > 0ms && !parar; resto -= 50ms) r.espera(std::min(resto, 50ms));
+    for (auto resto = total; resto > 0ms && !parada_pedida(); resto -= 50ms)
+        r.espera(std::min(resto, 50ms));
 }
 
 // While the printer gave no identity, the check is repeated this often.
@@ -70,7 +56,7 @@ int vigilar(const std::vector<std::string>& args) {
                          "aparta un documento interrumpido en apartados/ (se puede repetir)")}},
                 args);
     if (!a.sigue) return a.salida;
-    captura_senales();
+    captura_parada();
     Puesto p(sin_pausas);
     if (!p.abre(carpeta)) return 1;
     Reloj& reloj = p.r;
@@ -86,6 +72,7 @@ int vigilar(const std::vector<std::string>& args) {
 
     PantallaTexto pantalla(stdout, false);
     Monitor m(e, p.t, *p.sesion, reloj, p.avisos, pantalla);
+    m.sin_pausas(p.sin_pausas);
     for (const auto& d : m.recupera()) {
         std::string n = d.documento.filename().string();
         std::fprintf(stderr,
@@ -116,9 +103,9 @@ int vigilar(const std::vector<std::string>& args) {
         return 1;
     }
     auto ultima_verificacion = std::chrono::steady_clock::now();
-    while (!parar) {
+    while (!parada_pedida()) {
         espera_atento(p.real, cada);
-        if (parar) break;
+        if (parada_pedida()) break;
         Tic r = m.tick();
         if (r != Tic::esperando) p.avisos.olvida();  // the run printed in between
         if (r == Tic::sin_identidad &&

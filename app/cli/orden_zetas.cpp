@@ -1,5 +1,11 @@
 // tarvesk-cli zetas DESDE HASTA: the Z records of a range read out of the
 // configured printer, exported as a table and an XLS workbook, and listed.
+// Nobody watches a strip here: the reading goes at the printer's pace, part
+// by part, with a progress bar on a terminal; Ctrl-C stops after the part
+// in hand and the Zs already read are still exported.
+#include <unistd.h>
+
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <filesystem>
@@ -12,6 +18,7 @@
 #include "comun/texto.h"
 #include "data/tablas.h"
 #include "ordenes.h"
+#include "parada.h"
 #include "printing/familia.h"
 #include "printing/motor.h"
 #include "startup/inicio.h"
@@ -37,13 +44,85 @@ struct AvisosTerminal : Avisos {
         dice("", titulo + ": " + texto + " (no)");
         return false;
     }
-    void estado(const std::string& texto) override { dice("  ", texto); }
+    // Each part of a long reading says it again: once is enough.
+    void estado(const std::string& texto) override {
+        if (texto != ultimo) dice("  ", texto);
+        ultimo = texto;
+    }
+    std::string ultimo;
 };
 
-struct PantallaTerminal : PantallaMuda {
-    void estado(const std::string& t) override { dice("  ", t); }
-    void anota(const std::string& t) override { dice("  ", t); }
+// Count, rate and time left on one line of the terminal, at most ten times a
+// second; nothing when the error stream is not a terminal.
+class Barra {
+  public:
+    Barra(int total, Reloj& reloj)
+        : total_(total), reloj_(reloj), activa_(::isatty(STDERR_FILENO)), desde_(reloj.ahora()) {}
+    void muestra(double hechas) {
+        if (!activa_) return;
+        auto ahora = reloj_.ahora();
+        if (hechas < total_ && ahora - dibujada_ < std::chrono::milliseconds(100)) return;
+        dibujada_ = ahora;
+        double s = std::chrono::duration<double>(ahora - desde_).count();
+        double ritmo = s > 0 ? hechas / s : 0;
+        int ancho = 30, llenas = static_cast<int>(ancho * hechas / std::max(total_, 1));
+        std::string barra(static_cast<std::size_t>(llenas), '#');
+        barra.resize(static_cast<std::size_t>(ancho), '.');
+        std::string resta = "--:--";
+        if (ritmo > 0) {
+            long long q = static_cast<long long>((total_ - hechas) / ritmo + 0.5);
+            resta = std::to_string(q / 60) + ":" + ceros(q % 60, 2);
+        }
+        std::fprintf(stderr, "\r  Z %d/%d [%s] %.1f Z/s, faltan %s   ", static_cast<int>(hechas),
+                     total_, barra.c_str(), ritmo, resta.c_str());
+        std::fflush(stderr);
+        linea_ = true;
+    }
+    // Leaves the bar's line before anything else is written.
+    void cierra() {
+        if (linea_) std::fprintf(stderr, "\n");
+        linea_ = false;
+    }
+
+  private:
+    int total_;
+    Reloj& reloj_;
+    bool activa_;
+    Reloj::Instante desde_, dibujada_{};
+    bool linea_ = false;
 };
+
+// The printing run of one part: its rows move the bar, its notes and any
+// status out of the ordinary are told.
+struct PantallaTerminal : PantallaMuda {
+    Barra& barra;
+    double antes = 0, zetas = 0;  // Zs read before this part, Zs in it
+    explicit PantallaTerminal(Barra& b) : barra(b) {}
+    void estado(const std::string& t) override {
+        for (const char* rutina :
+             {"Obteniendo Zetas", "Generando...", "Conectando...", "Trabajando...", "Finalizado"})
+            if (t == rutina) return;
+        barra.cierra();
+        dice("  ", t);
+    }
+    void contador(const std::string& t) override {
+        // "07/12": row 7 of the part's 12.
+        int fila = 0, filas = 0;
+        auto barra_ = t.find('/');
+        if (barra_ == std::string::npos) return;
+        std::from_chars(t.data(), t.data() + barra_, fila);
+        std::from_chars(t.data() + barra_ + 1, t.data() + t.size(), filas);
+        if (filas > 0) barra.muestra(antes + zetas * (fila - 1) / filas);
+    }
+    void anota(const std::string& t) override {
+        barra.cierra();
+        dice("  ", t);
+    }
+};
+
+// A part lasts about this long, so Ctrl-C is heard soon with a slow printer
+// and a fast one is not held back by the run that starts each part.
+constexpr auto duracion_tramo = std::chrono::milliseconds(500);
 
 bool numero(const std::string& s, int& n) {
     auto r = std::from_chars(s.data(), s.data() + s.size(), n);
@@ -72,7 +151,9 @@ int zetas(const std::vector<std::string>& args) {
         "DESDE HASTA",
         2,
         2,
-        "Lee de la impresora las Z del rango (1 a 4000) y las exporta como tabla y XLS.",
+        "Lee de la impresora las Z del rango (1 a 4000) y las exporta como tabla y XLS.\n"
+        "Ctrl-C detiene la lectura y exporta las Z ya le\xC3\xAD"
+        "das.",
         {texto("destino", "DIR", destino, "carpeta del resultado (si no, la de guardado.txt)"),
          cli::carpeta(carpeta)}};
     Analisis an = analiza(sintaxis, args);
@@ -123,9 +204,42 @@ int zetas(const std::vector<std::string>& args) {
 
     o.abre_destino();
     if (!destino.empty()) o.sale_destino(fs::absolute(destino).string());
-    if (!o.obtiene(r, familia)) return 1;
-    PantallaTerminal pantalla;
-    MotorImpresion(e, t, *sesion, reloj, pantalla).imprime();
+    if (!o.revisa(r, familia)) return 1;
+
+    captura_parada();
+    const int primero = primer_numero(r);
+    Barra barra(r.hasta - primero + 1, reloj);
+    PantallaTerminal pantalla(barra);
+    int leidas_hasta = primero - 1, tramo = 1;
+    bool fallo = false;
+    while (leidas_hasta < r.hasta && !parada_pedida() && !fallo) {
+        int de = leidas_hasta + 1, a_ = std::min(leidas_hasta + tramo, r.hasta);
+        if (!o.obtiene_tramo(de, a_, familia)) return 1;
+        pantalla.antes = de - primero;
+        pantalla.zetas = a_ - de + 1;
+        auto inicio = reloj.ahora();
+        MotorImpresion run(e, t, *sesion, reloj, pantalla);
+        run.sin_pausas(true);
+        run.imprime();
+        fallo = run.error_puerto() || sesion->interrumpida();
+        if (!fallo) leidas_hasta = a_;
+        barra.muestra(leidas_hasta - primero + 1);
+        // The next part as long as the printer's pace allows in the time set.
+        if (reloj.ahora() - inicio < duracion_tramo / 2) tramo = std::min(tramo * 2, 256);
+    }
+    barra.cierra();
+    if (leidas_hasta < r.hasta) {
+        dice("tarvesk-cli: ",
+             std::string(parada_pedida() ? "lectura detenida" : "la impresora no respondi\xf3") +
+                 (leidas_hasta >= r.desde
+                      ? "; se exportan las Z le\xed"
+                        "das, de la " +
+                            std::to_string(r.desde) + " a la " + std::to_string(leidas_hasta)
+                      : "; ninguna Z del rango fue le\xed"
+                        "da"));
+        if (leidas_hasta < r.desde) return parada_pedida() ? 130 : 1;
+        r.hasta = leidas_hasta;
+    }
     ResultadoZ res = o.procesa(r, familia, a.panel.registro);
     t.cierra_todas();
     // The pass's snapshot table is the form's record of it; a run from the
@@ -140,7 +254,7 @@ int zetas(const std::vector<std::string>& args) {
     muestra(res, r.desde);
     std::printf("%s%s.dbf\n%s%s.xls\n", utf8_de_1252(o.destino()).c_str(), res.base.c_str(),
                 utf8_de_1252(o.destino()).c_str(), res.base.c_str());
-    return 0;
+    return parada_pedida() ? 130 : 0;
 }
 
 const Orden orden{"zetas", "DESDE HASTA [--destino DIR]",

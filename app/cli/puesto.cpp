@@ -2,6 +2,7 @@
 
 #include "comun/texto.h"
 #include "printing/familia.h"
+#include "monitor/sin_pausas.h"
 #include "startup/inicio.h"
 
 namespace tarvesk {
@@ -61,6 +62,7 @@ bool Puesto::abre(const fs::path& carpeta) {
     }
     carpetas_de(e, dir);
     Inicio(e, t);
+    if (sin_pausas_instalacion(e)) sin_pausas = true;
     sesion = vincula(e, avisos);
     return true;
 }

@@ -49,28 +49,21 @@ class PantallaTexto : public Pantalla {
     bool con_tira_;
 };
 
-// Waits that do not wait: the strip's pauses pace a window nobody watches.
-class RelojSinPausas : public Reloj {
-  public:
-    Instante ahora() override { return std::chrono::system_clock::now(); }
-    void espera(std::chrono::milliseconds) override {}
-};
-
 struct Puesto {
-    // Without pauses the strip's waits are skipped; the real clock stays
-    // for what must really wait.
-    explicit Puesto(bool sin_pausas) : r(sin_pausas ? static_cast<Reloj&>(rapido) : real) {}
+    // Without pauses the printing runs skip the strip's display pauses;
+    // every other wait stays real.
+    explicit Puesto(bool sin_pausas) : sin_pausas(sin_pausas) {}
     RelojSistema real;
-    RelojSinPausas rapido;
-    Reloj& r;
+    Reloj& r = real;
+    bool sin_pausas;
     Estado e;
     AvisosTexto avisos;
     Tablas t{e, avisos, r};
     std::unique_ptr<SesionImpresora> sesion;
 
-    // Loads the installation in `carpeta` and binds its printer family.
-    // False, with the reason on the error stream, when it is not an
-    // installation.
+    // Loads the installation in `carpeta` and binds its printer family;
+    // `sin_pausas=si` in its settings file turns the pauses off too. False,
+    // with the reason on the error stream, when it is not an installation.
     bool abre(const std::filesystem::path& carpeta);
 };
 

@@ -107,12 +107,29 @@ Escritura escritura_de(const fs::path& ruta) {
     return r;
 }
 
+namespace {
+
+std::int64_t ns_de(const timespec& t) {
+    return static_cast<std::int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+}
+
+}  // namespace
+
 bool huella_de(const fs::path& ruta, Huella& h) {
     struct stat st;
     if (::stat(ruta.c_str(), &st) != 0) return false;
     h.largo = static_cast<std::uintmax_t>(st.st_size);
-    h.cambio_ns = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec;
+    h.cambio_ns = ns_de(st.st_mtim);
+    h.estado_ns = ns_de(st.st_ctim);
+    h.inodo = static_cast<std::uint64_t>(st.st_ino);
+    h.dispositivo = static_cast<std::uint64_t>(st.st_dev);
     return true;
+}
+
+bool asentada(const Huella& h, std::chrono::system_clock::time_point leido) {
+    auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(leido.time_since_epoch());
+    std::int64_t ultimo = std::max(h.cambio_ns, h.estado_ns);
+    return ns.count() - ultimo >= std::chrono::nanoseconds(asiento_huella).count();
 }
 
 }  // namespace tarvesk

@@ -2,6 +2,7 @@
 // Which document files of the watched pattern are complete: the pattern and
 // its folder, the listing, the test for a file its writer still holds, and
 // the status texts the monitor shows while it looks.
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -43,13 +44,24 @@ std::vector<std::string> lista(const Patron& p);
 enum class Escritura { libre, ocupado, desconocido };
 Escritura escritura_de(const std::filesystem::path& ruta);
 
-// Size and modification time, to tell a file still growing where the
-// filesystem cannot say who holds it.
+// Size, times and identity of a file: while all stay the same its text has
+// not changed. A writer may put back the modification time; the status
+// change time (ctime) and a new file's inode it cannot.
 struct Huella {
     std::uintmax_t largo = 0;
-    std::int64_t cambio_ns = 0;
+    std::int64_t cambio_ns = 0;  // modification time
+    std::int64_t estado_ns = 0;  // status change time
+    std::uint64_t inodo = 0, dispositivo = 0;
     bool operator==(const Huella&) const = default;
 };
 bool huella_de(const std::filesystem::path& ruta, Huella& h);
+
+// Whether a file whose last change is `h` may be trusted not to have changed
+// unseen when it was read at `leido`. A timestamp is coarse (a few
+// milliseconds here, two seconds on some shared folders): two writes that
+// close together may leave the same one, so a file read so soon after its
+// last change is read again at the next tick.
+inline constexpr std::chrono::seconds asiento_huella{3};
+bool asentada(const Huella& h, std::chrono::system_clock::time_point leido);
 
 }  // namespace tarvesk

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <fstream>
 #include <system_error>
+#include <utility>
 
 #include "comun/texto.h"
 #include "data/dbf.h"
@@ -101,6 +102,7 @@ std::string Monitor::archivo_imprimir() {
     Patron p = patron_de(e_);
     auto nombres = lista(p);
     std::map<std::string, Huella> vistas;
+    std::map<std::string, Incompleto> incompletos;
     for (const auto& nombre : nombres) {
         fs::path ruta = p.carpeta / nombre;
         Huella h;
@@ -131,13 +133,28 @@ std::string Monitor::archivo_imprimir() {
             case Escritura::libre:
                 break;
         }
-        if (!candidato(ruta)) continue;
+        if (auto antes = incompletos_.find(nombre);
+            antes != incompletos_.end() && antes->second.huella == h) {
+            muestra(antes->second.motivo);  // the same file: the same reason, unread
+            incompletos.insert(*antes);
+            continue;
+        }
+        auto leido = r_.ahora();
+        std::string mostrado = std::exchange(ultimo_estado_, {});
+        if (!candidato(ruta)) {
+            if (!ultimo_estado_.empty() && asentada(h, leido))
+                incompletos[nombre] = {h, ultimo_estado_};
+            if (ultimo_estado_.empty()) ultimo_estado_ = mostrado;
+            continue;
+        }
         if (tomar(ruta)) {
             huellas_.clear();
+            incompletos_ = std::move(incompletos);
             return ruta.string();
         }
     }
     huellas_ = std::move(vistas);
+    incompletos_ = std::move(incompletos);
     return "";
 }
 
@@ -210,8 +227,9 @@ Tic Monitor::imprime_tomado() {
     }
     SesionVigilada sesion(s_, [&] { return reclamo.marca(Etapa::enviando, cuando()); });
     MotorImpresion run(e_, t_, sesion, r_, p_);
+    run.sin_pausas(sin_pausas_);
     run.abre();
-    r_.espera(500ms);
+    if (!sin_pausas_) r_.espera(500ms);
     run.corre();
     if (sesion.sin_diario()) {
         // Nothing reached the printer, and without its journal it may not.

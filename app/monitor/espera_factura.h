@@ -85,6 +85,8 @@ class Monitor {
     // Asked once a file is picked and before it is imported: false leaves it
     // waiting in its folder (the front end's Z-required prompt decides).
     void antes_de_importar(std::function<bool()> puede) { puede_importar_ = std::move(puede); }
+    // Printing runs without their display pauses, for a station nobody watches.
+    void sin_pausas(bool s) { sin_pausas_ = s; }
 
     // Who claims: host name and working folder.
     const std::string& estacion() const { return estacion_; }
@@ -117,9 +119,17 @@ class Monitor {
     std::string ultimo_estado_;
     std::optional<Tomado> tomado_;
     std::function<bool()> puede_importar_;
+    bool sin_pausas_ = false;
     // Where leases cannot tell, a file counts as closed once it stays the
     // same from one tick to the next.
     std::map<std::string, Huella> huellas_;
+    // Files read and found empty or incomplete, with the reason shown: one
+    // that stays exactly the same is not read again.
+    struct Incompleto {
+        Huella huella;
+        std::string motivo;
+    };
+    std::map<std::string, Incompleto> incompletos_;
 };
 
 // The message for a document interrupted at `desde`, and why.

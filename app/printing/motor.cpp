@@ -81,11 +81,11 @@ void MotorImpresion::corre() {
     }
 
     p_.estado("Conectando...");
-    r_.espera(pausa_linea);
+    pausa(pausa_linea);
     p_.estado("Trabajando...");
     if (!lote_.filas.empty()) {
         p_.contador(contador_de(0));
-        r_.espera(pausa_linea);
+        pausa(pausa_linea);
     }
     if (!s_.f_abrirpuerto()) {
         error_puerto_ = true;
@@ -231,7 +231,7 @@ void MotorImpresion::registra() {
 
 void MotorImpresion::imprime() {
     abre();
-    r_.espera(500ms);
+    pausa(500ms);
     corre();
     cierra();
 }
@@ -243,8 +243,12 @@ void MotorImpresion::simulando(const std::string& texto) {
         for (std::size_t i = lineas_tira - 1; i > 0; --i) tira_[i] = std::move(tira_[i - 1]);
         tira_[0] = linea;
         p_.tira(tira_);
-        r_.espera(texto.empty() ? pausa_vacia : pausa_linea);
+        pausa(texto.empty() ? pausa_vacia : pausa_linea);
     }
+}
+
+void MotorImpresion::pausa(std::chrono::milliseconds ms) {
+    if (!sin_pausas_) r_.espera(ms);
 }
 
 }  // namespace tarvesk

@@ -61,6 +61,10 @@ class MotorImpresion {
     // Shows a text on the strip: each of its lines moves the strip down once.
     void simulando(const std::string& texto);
 
+    // For a run nobody watches: the strip and the counter are still shown,
+    // without the pauses that pace them for the eye. The rows are the same.
+    void sin_pausas(bool s) { sin_pausas_ = s; }
+
     const Corrida& corrida() const { return corrida_; }
     const Lote& lote() const { return lote_; }
     const Tira& tira() const { return tira_; }
@@ -79,6 +83,7 @@ class MotorImpresion {
     void borra_documento();
     void registra();
     std::string contador_de(std::size_t i) const;
+    void pausa(std::chrono::milliseconds ms);
 
     Estado& e_;
     Tablas& t_;
@@ -91,6 +96,7 @@ class MotorImpresion {
     std::string buffer_;
     bool error_puerto_ = false;
     bool rechazado_ = false;
+    bool sin_pausas_ = false;
 };
 
 }  // namespace tarvesk

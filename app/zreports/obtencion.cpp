@@ -1,6 +1,10 @@
 #include "obtencion.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <fstream>
+#include <map>
 #include <system_error>
 
 #include "comun/texto.h"
@@ -14,6 +18,32 @@ namespace tarvesk {
 namespace {
 
 constexpr const char* kGuardado = "guardado.txt";
+
+// The files of a folder by their name in capitals, read once for a whole
+// range: a lookup per Z would list the folder once per Z.
+class Carpeta {
+  public:
+    explicit Carpeta(const std::filesystem::path& dir) {
+        std::error_code ec;
+        for (auto it = std::filesystem::directory_iterator(dir, ec);
+             !ec && it != std::filesystem::directory_iterator(); it.increment(ec))
+            nombres_.emplace(mayusculas(it->path().filename().string()), it->path());
+    }
+    // Every file named `nombre` in any letter case, the exact name first.
+    std::vector<std::filesystem::path> todas(const std::string& nombre) const {
+        std::vector<std::filesystem::path> r;
+        auto [de, a] = nombres_.equal_range(mayusculas(nombre));
+        for (auto i = de; i != a; ++i)
+            if (i->second.filename() == nombre)
+                r.insert(r.begin(), i->second);
+            else
+                r.push_back(i->second);
+        return r;
+    }
+
+  private:
+    std::multimap<std::string, std::filesystem::path> nombres_;
+};
 
 }  // namespace
 
@@ -53,6 +83,10 @@ void ObtencionZ::sale_destino(const std::string& texto) {
 bool ObtencionZ::obtiene(const RangoZ& rango, const DescriptorFamilia& familia) {
     avisos_.estado("Validando informaci\xf3n");
     reloj_.espera(std::chrono::milliseconds(300));
+    return revisa(rango, familia) && obtiene_tramo(primer_numero(rango), rango.hasta, familia);
+}
+
+bool ObtencionZ::revisa(const RangoZ& rango, const DescriptorFamilia& familia) {
     if (auto rechazo = revisa_rango(rango)) {
         aviso(*rechazo);
         return false;
@@ -61,16 +95,30 @@ bool ObtencionZ::obtiene(const RangoZ& rango, const DescriptorFamilia& familia) 
         aviso(msg_dornix_sin_lectura, Icono::advertencia);
         return false;
     }
+    return true;
+}
+
+bool ObtencionZ::obtiene_tramo(int desde, int hasta, const DescriptorFamilia& familia) {
     avisos_.estado("Generando Memorias Z...");
     std::vector<std::string> lineas;
-    for (int n = primer_numero(rango); n <= rango.hasta; ++n) {
+    Carpeta carpeta(trabajo());
+    for (int n = desde; n <= hasta; ++n) {
         // An answer left by an earlier pass must not pass for this one's.
-        while (auto viejo = busca_sin_caso(trabajo(), archivo_respuesta(n))) {
+        for (const auto& viejo : carpeta.todas(archivo_respuesta(n))) {
             std::error_code ec;
-            if (!std::filesystem::remove(*viejo, ec) || ec) {
-                aviso("No se pudo borrar la respuesta anterior " + viejo->string(), Icono::alto);
+            if (!std::filesystem::remove(viejo, ec) || ec) {
+                aviso("No se pudo borrar la respuesta anterior " + viejo.string(), Icono::alto);
                 return false;
             }
+        }
+        // In its place an empty file under the name the printing run writes
+        // (its lines are in capitals): the run finds it without listing the
+        // folder, and a Z whose fetch fails stays empty, which is skipped.
+        auto vacia = trabajo() / mayusculas(archivo_respuesta(n));
+        int fd = ::open(vacia.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        if (fd < 0 || ::close(fd) != 0) {
+            aviso("No se pudo preparar la respuesta " + vacia.string(), Icono::alto);
+            return false;
         }
         lineas.push_back(linea_memoria_z(n, familia));
     }
@@ -106,10 +154,11 @@ bool ObtencionZ::lee_respuestas(const RangoZ& rango, const DescriptorFamilia& fa
     if (!tablas_.abrir(nombre_trama)) return false;
     auto trama = lee_trama(tablas_.actual());
     tablas_.f_cerrar(nombre_trama);
+    Carpeta carpeta(trabajo());
     for (int n = primer_numero(rango); n <= rango.hasta; ++n) {
-        auto archivo = busca_sin_caso(trabajo(), archivo_respuesta(n));
-        if (!archivo) continue;
-        auto texto = lee_archivo(*archivo);
+        auto archivos = carpeta.todas(archivo_respuesta(n));
+        if (archivos.empty()) continue;
+        auto texto = lee_archivo(archivos.front());
         if (!texto || recorta(*texto).empty()) continue;
         r.leidos.push_back(lee_zeta(*texto, trama, familia, maquina, n));
     }

@@ -53,6 +53,11 @@ class ObtencionZ {
     // and the printing engine is to run; each number's old answer file is
     // removed first, so a fetch that fails leaves that Z out.
     bool obtiene(const RangoZ& rango, const DescriptorFamilia& familia);
+    // Its two halves, for a reader that fetches a long range part by part:
+    // whether the range may be fetched (the refusal told), and the download
+    // lines of the numbers `desde` to `hasta` alone.
+    bool revisa(const RangoZ& rango, const DescriptorFamilia& familia);
+    bool obtiene_tramo(int desde, int hasta, const DescriptorFamilia& familia);
 
     // The parse pass, after the printing engine has run.
     ResultadoZ procesa(const RangoZ& rango, const DescriptorFamilia& familia,

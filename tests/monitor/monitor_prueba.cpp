@@ -1,13 +1,16 @@
 #include "monitor/espera_factura.h"
+#include "monitor/sin_pausas.h"
 #include "printing/motor.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <set>
 
 #include "comun/avisos_grabados.h"
@@ -488,6 +491,113 @@ TEST_F(Vigilancia, ImpresoraQueCallaDetieneElEnvioYGuardaElDocumento) {
     EXPECT_EQ(mon.tick(), Tic::esperando);
     EXPECT_EQ(llamadas_callada, 2);
     EXPECT_EQ(mon.pendientes().size(), 1u);
+}
+
+}  // namespace
+}  // namespace tarvesk
+
+namespace tarvesk {
+namespace {
+
+// Bytes this process has read so far.
+long long leidos() {
+    std::ifstream io("/proc/self/io");
+    std::string clave;
+    long long n = 0;
+    while (io >> clave >> n)
+        if (clave == "rchar:") return n;
+    return -1;
+}
+
+// An incomplete file is read once while it stays exactly the same; one read
+// too soon after its last change is read again, since two writes that close
+// together may share a timestamp.
+TEST_F(Vigilancia, UnchangedIncompleteFileIsNotReadAgain) {
+    std::string grande = "<FACTURA><RAZON ANA><RIF V-1>\r\n";
+    while (grande.size() < (1 << 20))
+        grande += "<RENGLON><DESCRIPCION PAN><CANTIDAD 1><MONTO 1>\r\n";
+    for (bool asentado : {true, false}) {
+        SCOPED_TRACE(asentado ? "leido mucho despues" : "leido enseguida");
+        escribe(asentado ? "a.txt" : "b.txt", grande);
+        reloj.fija(std::chrono::system_clock::now() + (asentado ? 10s : 0s));
+        ASSERT_EQ(m().tick(), Tic::esperando);
+        ASSERT_EQ(avisos.estados.back(), m_f05);
+        avisos.estados.clear();
+        long long antes = leidos();
+        ASSERT_GE(antes, 0) << "sin /proc/self/io";
+        EXPECT_EQ(m().tick(), Tic::esperando);
+        long long leido = leidos() - antes;
+        if (asentado)
+            EXPECT_LT(leido, 1 << 16);
+        else
+            EXPECT_GE(leido, 1 << 20);
+        EXPECT_EQ(avisos.estados, (Lineas{m_f02, m_f05}));
+        fs::remove(raiz / "entrada" / (asentado ? "a.txt" : "b.txt"));
+    }
+}
+
+// Whatever way the completing write takes, the next tick sees it: more
+// bytes, the same size with the old modification time put back, or a new
+// file renamed over the old one with its time.
+TEST_F(Vigilancia, IncompleteFileIsTakenAtTheTickAfterItsLastWrite) {
+    std::string incompleta = factura;
+    incompleta.replace(incompleta.find("<FIN>"), 5, "<FIX>");  // the same size
+    auto mismo_tiempo = [](const fs::path& p, const struct stat& st) {
+        struct timespec t[2] = {st.st_atim, st.st_mtim};
+        ASSERT_EQ(::utimensat(AT_FDCWD, p.c_str(), t, 0), 0);
+    };
+    struct Caso {
+        const char* nombre;
+        std::function<void(const fs::path&)> completa;
+    } casos[] = {
+        {"crece", [&](const fs::path& p) { std::ofstream(p, std::ios::app) << "<FIN>\r\n"; }},
+        {"misma talla y hora",
+         [&](const fs::path& p) {
+             struct stat st;
+             ASSERT_EQ(::stat(p.c_str(), &st), 0);
+             std::fstream(p, std::ios::in | std::ios::out | std::ios::binary) << factura;
+             mismo_tiempo(p, st);
+         }},
+        {"reemplazado",
+         [&](const fs::path& p) {
+             struct stat st;
+             ASSERT_EQ(::stat(p.c_str(), &st), 0);
+             fs::path nuevo = p.string() + ".nuevo";
+             std::ofstream(nuevo, std::ios::binary) << factura;
+             mismo_tiempo(nuevo, st);
+             fs::rename(nuevo, p);
+         }},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        fs::path f = escribe("a.txt", incompleta);
+        reloj.fija(std::chrono::system_clock::now() + 10s);
+        ASSERT_EQ(m().tick(), Tic::esperando);
+        ASSERT_EQ(m().tick(), Tic::esperando);
+        c.completa(f);
+        EXPECT_EQ(m().tick(), Tic::impreso);
+        EXPECT_FALSE(fs::exists(f));
+    }
+}
+
+}  // namespace
+}  // namespace tarvesk
+
+namespace tarvesk {
+namespace {
+
+// The installation may turn the display pauses off for every run without a window.
+TEST_F(Vigilancia, AjusteDeInstalacionQuitaLasPausas) {
+    struct Caso {
+        const char* ini;
+        bool sin_pausas;
+    } casos[] = {{nullptr, false}, {"# nada\n", false}, {"sin_pausas=si\n", true},
+                 {"SIN_PAUSAS = 1\n", true}, {"sin_pausas=no\n", false}};
+    for (const auto& c : casos) {
+        fs::remove(raiz / "tarvesk.ini");
+        if (c.ini) std::ofstream(raiz / "tarvesk.ini") << c.ini;
+        EXPECT_EQ(sin_pausas_instalacion(e), c.sin_pausas) << (c.ini ? c.ini : "sin archivo");
+    }
 }
 
 }  // namespace

@@ -407,3 +407,49 @@ TEST_F(Motor, TituloDeLaUltimaMarcaEncontrada) {
 
 }  // namespace
 }  // namespace tarvesk
+
+namespace tarvesk {
+namespace {
+
+// Without display pauses the run waits for nothing, and the printer, the
+// strip, the counter and the tables see exactly what a watched run gives them.
+TEST_F(Motor, RunWithoutPausesSendsAndShowsTheSame) {
+    const Lineas doc = {"<FACTURA><RAZON ANA><RIF V-1>",
+                        "<RENGLON><DESCRIPCION PAN><CANTIDAD 2><MONTO 1.50>", "<FIN>"};
+    struct Vista {
+        std::vector<std::pair<std::string, Lineas>> llamadas;
+        Lineas estados, contadores, salida, log;
+        std::vector<Tira> tiras;
+        std::chrono::milliseconds esperado;
+    };
+    auto corre = [&](bool sin_pausas) {
+        s.llamadas.clear();
+        p = PantallaGrabada{};
+        reloj.esperado = 0ms;
+        EXPECT_TRUE(t.crea("fiscal", campos_de("fiscal")));
+        carga(doc);
+        MotorImpresion run(e, t, s, reloj, p);
+        run.sin_pausas(sin_pausas);
+        run.imprime();
+        return Vista{s.llamadas,
+                     p.estados,
+                     p.contadores,
+                     tabla("salida", "linea"),
+                     tabla("rreporte", "linea"),
+                     p.tiras,
+                     reloj.esperado};
+    };
+    Vista vigilada = corre(false), sola = corre(true);
+    EXPECT_GT(vigilada.esperado, 1s);
+    EXPECT_EQ(sola.esperado, 0ms);
+    EXPECT_FALSE(sola.llamadas.empty());
+    EXPECT_EQ(sola.llamadas, vigilada.llamadas);
+    EXPECT_EQ(sola.estados, vigilada.estados);
+    EXPECT_EQ(sola.contadores, vigilada.contadores);
+    EXPECT_EQ(sola.salida, vigilada.salida);
+    EXPECT_TRUE(sola.tiras == vigilada.tiras);
+    EXPECT_EQ(sola.log.size(), 2 * doc.size());  // each run logged its lines once
+}
+
+}  // namespace
+}  // namespace tarvesk

@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <signal.h>
+#include <sys/wait.h>
+
 #include <cstdio>
+#include <fstream>
 
 #include "../cli/ejecuta.h"
 #include "../fakes/impresora_falsa.h"
@@ -132,4 +136,71 @@ TEST(OrdenZetas, ModeloDesconocidoSeRechazaEnZetasYEstado) {
         EXPECT_EQ(r.texto.find("Equipo Fiscal"), std::string::npos) << orden << r.texto;
     }
     fs::remove_all(dir);
+}
+
+// A long reading stopped with Ctrl-C: the Zs read so far are exported, the
+// exit says it was stopped, and no display pause paced it.
+TEST(OrdenZetas, CtrlCExportaLasZetasYaLeidas) {
+    prueba::ImpresoraFalsa pnp(prueba::ImpresoraFalsa::pnp);
+    const int total = 3000;
+    {
+        std::ofstream m(pnp.memoria(), std::ios::trunc);
+        m << "factura=" << 10 * total << "\nfecha=240131\nregistro=EOA7001234\n"
+          << "rif=J-31234567-8\nzeta=" << total << "\n";
+        for (int k = 1; k <= total; ++k) {
+            char z[64];
+            std::snprintf(z, sizeof z, "%04d,240131,2000,%08d,%08d", k, 10 * k, 0);
+            m << "z." << k << "=" << z;
+            for (int i = 0; i < 20; ++i) m << ",000000000100";
+            m << "\n";
+        }
+    }
+    fs::path dir = pnp.carpeta() / "tienda";
+    std::string cli = std::string(TARVESK_BIN) + "/tarvesk-cli";
+    auto instalada = corre(cli + " instalar '" + dir.string() +
+                           "' --impresora pnp --puerto COM1 --rif J-31234567-8");
+    ASSERT_EQ(instalada.codigo, 0) << instalada.texto;
+
+    std::string salida = (pnp.carpeta() / "salida.txt").string();
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        if (!freopen(salida.c_str(), "w", stdout) || dup2(STDOUT_FILENO, STDERR_FILENO) < 0 ||
+            chdir(dir.c_str()) != 0)
+            _exit(127);
+        execl(cli.c_str(), cli.c_str(), "zetas", "1", std::to_string(total).c_str(), "--destino",
+              "xls", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    // Stopped once the printer has answered twenty Z readings.
+    auto leidas = [&] {
+        int n = 0;
+        for (const auto& c : pnp.diario_completo()) n += c.op == "PFcomando";
+        return n;
+    };
+    for (int i = 0; i < 2000 && leidas() < 20; ++i) usleep(10000);
+    ASSERT_GE(leidas(), 20);
+    kill(pid, SIGINT);
+    int st = 0;
+    ASSERT_EQ(waitpid(pid, &st, 0), pid);
+    std::ifstream in(salida);
+    std::string texto((std::istreambuf_iterator<char>(in)), {});
+    ASSERT_TRUE(WIFEXITED(st)) << texto;
+    EXPECT_EQ(WEXITSTATUS(st), 130) << texto;
+
+    std::vector<fs::path> exportadas;
+    for (const auto& f : fs::directory_iterator(dir / "xls"))
+        if (f.path().extension() == ".dbf") exportadas.push_back(f.path());
+    ASSERT_EQ(exportadas.size(), 1u) << texto;
+    // Z_EOA7001234_0001_NNNN: every Z up to NNNN, and no more than the printer gave.
+    std::string nombre = exportadas[0].stem().string();
+    int hasta = std::stoi(nombre.substr(nombre.size() - 4));
+    EXPECT_GE(hasta, 1);
+    EXPECT_LT(hasta, total);
+    EXPECT_LE(hasta, leidas());
+    bool ok = false;
+    auto filas = prueba::lee_con_python("lee_dbf.py", exportadas[0], ok);
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(filas.size(), static_cast<std::size_t>(hasta) + 1);  // the header row too
+    EXPECT_NE(texto.find("lectura detenida"), std::string::npos) << texto;
 }

@@ -159,8 +159,10 @@ TEST_F(Obtencion, LaBusquedaDeLasRespuestasBorraLasViejas) {
     escribe("z0005.txt", "vieja");
     escribe("z0008.txt", "ajena al rango");
     ASSERT_TRUE(o.obtiene({5, 7}, familia_pnp));
-    EXPECT_FALSE(fs::exists(raiz / "Z0004.TXT"));
+    // Old answers go; each Z waits for its new one as an empty file.
     EXPECT_FALSE(fs::exists(raiz / "z0005.txt"));
+    for (const char* vacia : {"Z0004.TXT", "Z0005.TXT", "Z0006.TXT", "Z0007.TXT"})
+        EXPECT_EQ(fs::file_size(raiz / vacia), 0u) << vacia;
     EXPECT_TRUE(fs::exists(raiz / "z0008.txt"));
     EXPECT_EQ(fiscal(), (std::vector<std::string>{
                             linea_memoria_z(4, familia_pnp), linea_memoria_z(5, familia_pnp),

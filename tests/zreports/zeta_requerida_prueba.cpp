@@ -66,3 +66,41 @@ TEST_F(ZetaRequeridaTablas, InstalacionNuevaNoDetieneNada) {
     registra(fh(2024, 1, 31, 10), "<FACTURA>");
     EXPECT_FALSE(zeta_requerida(e, t, reloj));
 }
+
+// The log is read from its end: an invoice far behind many later records,
+// one deleted, and the records before the Z, shared and exclusive alike.
+TEST_F(ZetaRequeridaTablas, LogLargoLeidoDesdeElFinal) {
+    struct Caso {
+        const char* nombre;
+        int informes_despues;  // X reports logged after the invoice
+        bool borrada;          // the invoice was deleted from the log
+        bool requerida;
+    } casos[] = {
+        {"factura cerca del final", 3, false, true},
+        {"factura tras varias ventanas de lectura", 700, false, true},
+        {"factura borrada", 700, true, false},
+    };
+    for (bool exclusivo : {false, true})
+        for (const auto& c : casos) {
+            SCOPED_TRACE(std::string(c.nombre) + (exclusivo ? ", exclusiva" : ", compartida"));
+            e.swexclusivo = true;  // to empty the log
+            e.c_horaz = 24;
+            ultima_z(fh(2024, 1, 30, 20));
+            reloj.fija(std::chrono::system_clock::now());
+            ASSERT_TRUE(t.abrir("rreporte"));
+            auto& log = t.actual();
+            ASSERT_TRUE(log.zap());
+            for (int i = 0; i < 500; ++i)  // before the Z: they never count
+                ASSERT_TRUE(log.agrega({{"fecha", fh(2024, 1, 29, 10)}, {"linea", "<FACTURA>"}}));
+            ASSERT_TRUE(log.agrega({{"fecha", fh(2024, 1, 30, 20)}, {"linea", "<REPORTE-Z>"}}));
+            ASSERT_TRUE(log.agrega({{"fecha", fh(2024, 1, 31, 9)}, {"linea", "<FACTURA>"}}));
+            if (c.borrada) {
+                ASSERT_TRUE(log.borra());
+            }
+            for (int i = 0; i < c.informes_despues; ++i)
+                ASSERT_TRUE(log.agrega({{"fecha", fh(2024, 1, 31, 11)}, {"linea", "<REPORTE-X>"}}));
+            t.f_cerrar("rreporte");
+            e.swexclusivo = exclusivo;
+            EXPECT_EQ(zeta_requerida(e, t, reloj), c.requerida);
+        }
+}

@@ -1,0 +1,11 @@
+#include "monitor/sin_pausas.h"
+
+#include "startup/ajustes.h"
+
+namespace tarvesk {
+
+bool sin_pausas_instalacion(const Estado& e) {
+    return ajuste_si(lee_ajustes(ajustes_instalacion(e)), "sin_pausas");
+}
+
+}  // namespace tarvesk

@@ -1,0 +1,177 @@
+// tarvesk-cli zetas 1 N on an installation whose PNP stand-in printer holds
+// N Zs, against the time the stand-in itself takes to answer the same calls:
+// its journal of the run is replayed, call by call, in this process on the
+// printer's memory as it was before the run. The ratio is what the program
+// adds to the printer's own time.
+#include <benchmark/benchmark.h>
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "comun/avisos_grabados.h"
+#include "comun/texto.h"
+#include "data/tablas.h"
+#include "diario.h"
+#include "startup/inicio.h"
+#include "tramas.h"
+
+extern char** environ;
+
+namespace {
+
+using namespace tarvesk;
+namespace fs = std::filesystem;
+using Reloj_ = std::chrono::steady_clock;
+
+std::string digitos(long long v, int ancho) {
+    std::string s = std::to_string(v);
+    return std::string(static_cast<std::size_t>(std::max(0, ancho - int(s.size()))), '0') + s;
+}
+
+// The printer's memory with `n` Zs, as the stand-in keeps it.
+void memoria(const fs::path& ruta, int n) {
+    std::ofstream m(ruta, std::ios::trunc);
+    m << "factura=" << 10 * n << "\nfecha=240131\nhora=2000\nregistro=EOA7001234\n"
+      << "rif=J-31234567-8\nzeta=" << n << "\n";
+    for (int k = 1; k <= n; ++k) {
+        m << "z." << k << "=" << digitos(k, 4) << ",240131,2000," << digitos(10 * k, 8) << ","
+          << digitos(0, 8);
+        for (int i = 1; i <= 20; ++i) m << "," << digitos(k * 100 + i, 12);
+        m << "\n";
+    }
+}
+
+bool instala(const fs::path& dir) {
+    std::string orden = std::string(TARVESK_CLI) + " instalar '" + dir.string() + "' >/dev/null";
+    if (std::system(orden.c_str()) != 0) return false;
+    std::string error;
+    if (!falsos::crea_tramas(dir, error)) return false;
+    Estado e;
+    AvisosGrabados a;
+    RelojSistema reloj;
+    carpetas_de(e, dir);
+    Tablas t(e, a, reloj);
+    bool ok = t.abrir("ximpresora") && t.actual().primero() &&
+              t.actual().reemplaza(
+                  {{"modelo", "1"}, {"tipo", "1"}, {"puerto", "COM1"}, {"ntrama", "pnp"}}) &&
+              t.abrir("xcontrol") && t.actual().primero() &&
+              t.actual().reemplaza("rif", "J-31234567-8");
+    t.cierra_todas();
+    return ok;
+}
+
+// Seconds the program takes, run as a user runs it.
+double corre_cli(const fs::path& dir, int n) {
+    std::string desde = "1", hasta = std::to_string(n), destino = (dir / "xls").string();
+    const char* args[] = {TARVESK_CLI,     "zetas",     desde.c_str(), hasta.c_str(), "--destino",
+                          destino.c_str(), "--carpeta", nullptr,       nullptr};
+    std::string carpeta = (dir / "tienda").string();
+    args[7] = carpeta.c_str();
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
+    auto t0 = Reloj_::now();
+    pid_t pid;
+    if (posix_spawn(&pid, TARVESK_CLI, &fa, nullptr, const_cast<char**>(args), environ) != 0)
+        return -1;
+    int st = 0;
+    waitpid(pid, &st, 0);
+    auto t1 = Reloj_::now();
+    posix_spawn_file_actions_destroy(&fa);
+    if (!WIFEXITED(st) || WEXITSTATUS(st) != 0) return -1;
+    return std::chrono::duration<double>(t1 - t0).count();
+}
+
+// Seconds the stand-in takes to answer the calls of `diario` again.
+double repite(const std::vector<prueba::Llamada>& diario) {
+    void* lib = dlopen(TARVESK_PNP, RTLD_NOW | RTLD_LOCAL);
+    if (!lib) return -1;
+    using F0 = const char* (*)();
+    using F1 = const char* (*)(const char*);
+    using F2 = const char* (*)(const char*, const char*);
+    using F3 = const char* (*)(const char*, const char*, const char*);
+    std::vector<std::pair<void*, const prueba::Llamada*>> llamadas;
+    for (const auto& c : diario) {
+        void* f = dlsym(lib, c.op.c_str());
+        if (!f || c.args.size() > 3) return -1;
+        llamadas.emplace_back(f, &c);
+    }
+    auto t0 = Reloj_::now();
+    for (const auto& [f, c] : llamadas) {
+        const auto& a = c->args;
+        switch (a.size()) {
+            case 0:
+                reinterpret_cast<F0>(f)();
+                break;
+            case 1:
+                reinterpret_cast<F1>(f)(a[0].c_str());
+                break;
+            case 2:
+                reinterpret_cast<F2>(f)(a[0].c_str(), a[1].c_str());
+                break;
+            case 3:
+                reinterpret_cast<F3>(f)(a[0].c_str(), a[1].c_str(), a[2].c_str());
+                break;
+        }
+    }
+    auto t1 = Reloj_::now();
+    dlclose(lib);
+    return std::chrono::duration<double>(t1 - t0).count();
+}
+
+void BM_Zetas(benchmark::State& st) {
+    const int n = static_cast<int>(st.range(0));
+    fs::path dir = fs::temp_directory_path() / ("tarvesk-bench-zetas-" + std::to_string(getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir / "pnp");
+    if (!instala(dir / "tienda")) {
+        st.SkipWithError("no se pudo preparar la instalación");
+        return;
+    }
+    memoria(dir / "pnp" / "antes.txt", n);
+    double cli = 0, impresora = 0;
+    int veces = 0;
+    for (auto _ : st) {
+        // The program's run, then the stand-in alone on the same memory.
+        fs::copy_file(dir / "pnp" / "antes.txt", dir / "pnp" / "memoria.txt",
+                      fs::copy_options::overwrite_existing);
+        fs::remove(dir / "pnp" / "diario.jsonl");
+        ::setenv("TARVESK_PNP_ESTADO", (dir / "pnp" / "memoria.txt").c_str(), 1);
+        ::setenv("TARVESK_PNP_DIARIO", (dir / "pnp" / "diario.jsonl").c_str(), 1);
+        double c = corre_cli(dir, n);
+        auto diario = prueba::lee_diario(dir / "pnp" / "diario.jsonl");
+        fs::copy_file(dir / "pnp" / "antes.txt", dir / "pnp" / "memoria.txt",
+                      fs::copy_options::overwrite_existing);
+        ::setenv("TARVESK_PNP_DIARIO", (dir / "pnp" / "repetido.jsonl").c_str(), 1);
+        fs::remove(dir / "pnp" / "repetido.jsonl");
+        double i = repite(diario);
+        if (c < 0 || i < 0 || diario.size() < static_cast<std::size_t>(n)) {
+            st.SkipWithError("la lectura de las Z falló");
+            break;
+        }
+        st.SetIterationTime(c);
+        cli += c;
+        impresora += i;
+        ++veces;
+    }
+    fs::remove_all(dir);
+    if (!veces) return;
+    st.counters["s_programa"] = cli / veces;
+    st.counters["s_impresora"] = impresora / veces;
+    st.counters["razon"] = cli / impresora;
+    st.counters["meta"] = 1.10;
+}
+BENCHMARK(BM_Zetas)->Arg(100)->Iterations(3)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_Zetas)->Arg(1000)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
