@@ -512,7 +512,7 @@ long long leidos() {
 // An incomplete file is read once while it stays exactly the same; one read
 // too soon after its last change is read again, since two writes that close
 // together may share a timestamp.
-TEST_F(Vigilancia, UnchangedIncompleteFileIsNotReadAgain) {
+TEST_F(Vigilancia, IncompletoSinCambiosNoSeLeeDeNuevo) {
     std::string grande = "<FACTURA><RAZON ANA><RIF V-1>\r\n";
     while (grande.size() < (1 << 20))
         grande += "<RENGLON><DESCRIPCION PAN><CANTIDAD 1><MONTO 1>\r\n";
@@ -539,7 +539,7 @@ TEST_F(Vigilancia, UnchangedIncompleteFileIsNotReadAgain) {
 // Whatever way the completing write takes, the next tick sees it: more
 // bytes, the same size with the old modification time put back, or a new
 // file renamed over the old one with its time.
-TEST_F(Vigilancia, IncompleteFileIsTakenAtTheTickAfterItsLastWrite) {
+TEST_F(Vigilancia, IncompletoSeTomaTrasSuUltimaEscritura) {
     std::string incompleta = factura;
     incompleta.replace(incompleta.find("<FIN>"), 5, "<FIX>");  // the same size
     auto mismo_tiempo = [](const fs::path& p, const struct stat& st) {

@@ -413,7 +413,7 @@ namespace {
 
 // Without display pauses the run waits for nothing, and the printer, the
 // strip, the counter and the tables see exactly what a watched run gives them.
-TEST_F(Motor, RunWithoutPausesSendsAndShowsTheSame) {
+TEST_F(Motor, SinPausasEnviaYMuestraLoMismo) {
     const Lineas doc = {"<FACTURA><RAZON ANA><RIF V-1>",
                         "<RENGLON><DESCRIPCION PAN><CANTIDAD 2><MONTO 1.50>", "<FIN>"};
     struct Vista {
