@@ -591,8 +591,11 @@ TEST_F(Vigilancia, AjusteDeInstalacionQuitaLasPausas) {
     struct Caso {
         const char* ini;
         bool sin_pausas;
-    } casos[] = {{nullptr, false}, {"# nada\n", false}, {"sin_pausas=si\n", true},
-                 {"SIN_PAUSAS = 1\n", true}, {"sin_pausas=no\n", false}};
+    } casos[] = {{nullptr, false},
+                 {"# nada\n", false},
+                 {"sin_pausas=si\n", true},
+                 {"SIN_PAUSAS = 1\n", true},
+                 {"sin_pausas=no\n", false}};
     for (const auto& c : casos) {
         fs::remove(raiz / "tarvesk.ini");
         if (c.ini) std::ofstream(raiz / "tarvesk.ini") << c.ini;
