@@ -7,6 +7,7 @@
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,12 +16,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "comun/avisos_grabados.h"
-#include "comun/texto.h"
-#include "data/tablas.h"
 #include "diario.h"
-#include "startup/inicio.h"
-#include "tramas.h"
 
 extern char** environ;
 
@@ -49,26 +45,21 @@ void memoria(const fs::path& ruta, int n) {
 }
 
 bool instala(const fs::path& dir) {
-    std::string orden = std::string(TARVESK_CLI) + " instalar '" + dir.string() + "' >/dev/null";
-    if (std::system(orden.c_str()) != 0) return false;
-    std::string error;
-    if (!falsos::crea_tramas(dir, error)) return false;
-    Estado e;
-    AvisosGrabados a;
-    RelojSistema reloj;
-    carpetas_de(e, dir);
-    Tablas t(e, a, reloj);
-    bool ok = t.abrir("ximpresora") && t.actual().primero() &&
-              t.actual().reemplaza(
-                  {{"modelo", "1"}, {"tipo", "1"}, {"puerto", "COM1"}, {"ntrama", "pnp"}}) &&
-              t.abrir("xcontrol") && t.actual().primero() &&
-              t.actual().reemplaza("rif", "J-31234567-8");
-    t.cierra_todas();
-    return ok;
+    std::string orden = std::string(TARVESK_CLI) + " instalar '" + dir.string() +
+                        "' --impresora pnp --puerto COM1 --rif J-31234567-8 >/dev/null";
+    return std::system(orden.c_str()) == 0;
 }
 
-// Seconds the program takes, run as a user runs it.
-double corre_cli(const fs::path& dir, int n) {
+struct Tiempo {
+    double pared = -1, cpu = -1;  // seconds
+};
+
+double cpu_de(const rusage& u) {
+    return u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+// The program's time, run as a user runs it.
+Tiempo corre_cli(const fs::path& dir, int n) {
     std::string desde = "1", hasta = std::to_string(n), destino = (dir / "xls").string();
     const char* args[] = {TARVESK_CLI,     "zetas",     desde.c_str(), hasta.c_str(), "--destino",
                           destino.c_str(), "--carpeta", nullptr,       nullptr};
@@ -81,19 +72,20 @@ double corre_cli(const fs::path& dir, int n) {
     auto t0 = Reloj_::now();
     pid_t pid;
     if (posix_spawn(&pid, TARVESK_CLI, &fa, nullptr, const_cast<char**>(args), environ) != 0)
-        return -1;
+        return {};
     int st = 0;
-    waitpid(pid, &st, 0);
+    rusage u{};
+    wait4(pid, &st, 0, &u);
     auto t1 = Reloj_::now();
     posix_spawn_file_actions_destroy(&fa);
-    if (!WIFEXITED(st) || WEXITSTATUS(st) != 0) return -1;
-    return std::chrono::duration<double>(t1 - t0).count();
+    if (!WIFEXITED(st) || WEXITSTATUS(st) != 0) return {};
+    return {std::chrono::duration<double>(t1 - t0).count(), cpu_de(u)};
 }
 
-// Seconds the stand-in takes to answer the calls of `diario` again.
-double repite(const std::vector<prueba::Llamada>& diario) {
+// The stand-in's time to answer the calls of `diario` again.
+Tiempo repite(const std::vector<prueba::Llamada>& diario) {
     void* lib = dlopen(TARVESK_PNP, RTLD_NOW | RTLD_LOCAL);
-    if (!lib) return -1;
+    if (!lib) return {};
     using F0 = const char* (*)();
     using F1 = const char* (*)(const char*);
     using F2 = const char* (*)(const char*, const char*);
@@ -101,9 +93,11 @@ double repite(const std::vector<prueba::Llamada>& diario) {
     std::vector<std::pair<void*, const prueba::Llamada*>> llamadas;
     for (const auto& c : diario) {
         void* f = dlsym(lib, c.op.c_str());
-        if (!f || c.args.size() > 3) return -1;
+        if (!f || c.args.size() > 3) return {};
         llamadas.emplace_back(f, &c);
     }
+    rusage u0{}, u1{};
+    getrusage(RUSAGE_SELF, &u0);
     auto t0 = Reloj_::now();
     for (const auto& [f, c] : llamadas) {
         const auto& a = c->args;
@@ -123,8 +117,9 @@ double repite(const std::vector<prueba::Llamada>& diario) {
         }
     }
     auto t1 = Reloj_::now();
+    getrusage(RUSAGE_SELF, &u1);
     dlclose(lib);
-    return std::chrono::duration<double>(t1 - t0).count();
+    return {std::chrono::duration<double>(t1 - t0).count(), cpu_de(u1) - cpu_de(u0)};
 }
 
 void BM_Zetas(benchmark::State& st) {
@@ -137,8 +132,8 @@ void BM_Zetas(benchmark::State& st) {
         return;
     }
     memoria(dir / "pnp" / "antes.txt", n);
-    double cli = 0, impresora = 0;
-    int veces = 0;
+    // The machine is shared: each side's best of the runs, taken in turns.
+    Tiempo cli{1e9, 1e9}, impresora{1e9, 1e9};
     for (auto _ : st) {
         // The program's run, then the stand-in alone on the same memory.
         fs::copy_file(dir / "pnp" / "antes.txt", dir / "pnp" / "memoria.txt",
@@ -146,31 +141,32 @@ void BM_Zetas(benchmark::State& st) {
         fs::remove(dir / "pnp" / "diario.jsonl");
         ::setenv("TARVESK_PNP_ESTADO", (dir / "pnp" / "memoria.txt").c_str(), 1);
         ::setenv("TARVESK_PNP_DIARIO", (dir / "pnp" / "diario.jsonl").c_str(), 1);
-        double c = corre_cli(dir, n);
+        Tiempo c = corre_cli(dir, n);
         auto diario = prueba::lee_diario(dir / "pnp" / "diario.jsonl");
         fs::copy_file(dir / "pnp" / "antes.txt", dir / "pnp" / "memoria.txt",
                       fs::copy_options::overwrite_existing);
         ::setenv("TARVESK_PNP_DIARIO", (dir / "pnp" / "repetido.jsonl").c_str(), 1);
         fs::remove(dir / "pnp" / "repetido.jsonl");
-        double i = repite(diario);
-        if (c < 0 || i < 0 || diario.size() < static_cast<std::size_t>(n)) {
-            st.SkipWithError("la lectura de las Z falló");
+        Tiempo i = repite(diario);
+        if (c.pared < 0 || i.pared < 0 || diario.size() < static_cast<std::size_t>(n)) {
+            st.SkipWithError("la lectura de las Z fall\xC3\xB3");
             break;
         }
-        st.SetIterationTime(c);
-        cli += c;
-        impresora += i;
-        ++veces;
+        st.SetIterationTime(c.pared);
+        cli = {std::min(cli.pared, c.pared), std::min(cli.cpu, c.cpu)};
+        impresora = {std::min(impresora.pared, i.pared), std::min(impresora.cpu, i.cpu)};
     }
+    ::unsetenv("TARVESK_PNP_ESTADO");
+    ::unsetenv("TARVESK_PNP_DIARIO");
     fs::remove_all(dir);
-    if (!veces) return;
-    st.counters["s_programa"] = cli / veces;
-    st.counters["s_impresora"] = impresora / veces;
-    st.counters["razon"] = cli / impresora;
+    st.counters["s_programa"] = cli.pared;
+    st.counters["s_impresora"] = impresora.pared;
+    st.counters["razon"] = cli.pared / impresora.pared;
+    st.counters["razon_cpu"] = cli.cpu / impresora.cpu;
     st.counters["meta"] = 1.10;
 }
 BENCHMARK(BM_Zetas)->Arg(100)->Iterations(3)->UseManualTime()->Unit(benchmark::kSecond);
-BENCHMARK(BM_Zetas)->Arg(1000)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_Zetas)->Arg(1000)->Iterations(2)->UseManualTime()->Unit(benchmark::kSecond);
 
 }  // namespace
 
