@@ -46,7 +46,7 @@ void memoria(const fs::path& ruta, int n) {
 
 bool instala(const fs::path& dir) {
     std::string orden = std::string(TARVESK_CLI) + " instalar '" + dir.string() +
-                        "' --impresora pnp --puerto COM1 --rif J-31234567-8 >/dev/null";
+                        "' --impresora pnp --puerto COM1 --rif J-31234567-8 >/dev/null 2>&1";
     return std::system(orden.c_str()) == 0;
 }
 
