@@ -15,6 +15,7 @@
 #include "monitor/verifica.h"
 #include "ordenes.h"
 #include "parada.h"
+#include "zreports/zeta_previa.h"
 
 namespace tarvesk::cli {
 
@@ -79,22 +80,27 @@ int vigilar(const std::vector<std::string>& args) {
                      "Para decidir: tarvesk-cli vigilar --reimprimir %s  (o --apartar %s)\n",
                      n.c_str(), n.c_str());
     }
-    // The operator's decisions on interrupted documents, before any tick.
-    using Decision = bool (Monitor::*)(const std::string&, std::string&);
+    // The operator's decisions on pending documents, before any tick; the
+    // printer is asked first what became of each.
     int fallos = 0;
-    auto decide = [&](const std::vector<std::string>& nombres, Decision d, const char* hecho) {
+    auto decide = [&](const std::vector<std::string>& nombres, Decision d) {
         for (const auto& n : nombres) {
-            if ((m.*d)(n, error)) {
-                std::printf("%s %s\n", n.c_str(), hecho);
-            } else {
-                std::fprintf(stderr, "%s\n", para_terminal(error).c_str());
-                ++fallos;
-            }
+            bool hecho = m.decide(n, d, error);
+            std::fprintf(hecho ? stdout : stderr, "%s: %s\n", n.c_str(),
+                         para_terminal(error).c_str());
+            fallos += !hecho;
         }
     };
-    decide(reimprimir, &Monitor::reimprime, "se imprimir\xC3\xA1 de nuevo");
-    decide(apartar, &Monitor::aparta, "apartado en apartados/");
+    decide(reimprimir, Decision::reimprimir);
+    decide(apartar, Decision::apartar);
     if (fallos) return 1;
+    // As the desktop program: a Z report that is due prints before the next document.
+    m.antes_de_importar([&] {
+        std::string motivo;
+        if (zeta_previa(e, p.t, *p.sesion, reloj, pantalla, motivo)) return true;
+        p.avisos.estado(motivo);
+        return false;
+    });
 
     verifica_impresora(e, *p.sesion, reloj, p.avisos);
     auto cada = intervalo_espera(e);
@@ -107,7 +113,8 @@ int vigilar(const std::vector<std::string>& args) {
         espera_atento(p.real, cada);
         if (parada_pedida()) break;
         Tic r = m.tick();
-        if (r != Tic::esperando) p.avisos.olvida();  // the run printed in between
+        if (r != Tic::esperando && r != Tic::en_espera)
+            p.avisos.olvida();  // the run printed in between
         if (r == Tic::sin_identidad &&
             std::chrono::steady_clock::now() - ultima_verificacion >= reverificacion) {
             verifica_impresora(e, *p.sesion, reloj, p.avisos);

@@ -11,6 +11,7 @@
 
 #include "comun/texto.h"
 #include "data/dbf.h"
+#include "monitor/permisos.h"
 #include "monitor/sesion_vigilada.h"
 #include "printing/documento.h"
 #include "printing/importa.h"
@@ -23,8 +24,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-constexpr const char* carpeta_apartados = "apartados";
-
 std::string nombre_estacion(const Estado& e) {
     char host[256] = {};
     if (::gethostname(host, sizeof host - 1) != 0) host[0] = '\0';
@@ -33,13 +32,34 @@ std::string nombre_estacion(const Estado& e) {
     return std::string(host) + ":" + trabajo.lexically_normal().string();
 }
 
-std::vector<std::string> lineas_visibles(dbf::Tabla& t) {
-    std::vector<std::string> r;
-    t.recorre([&](dbf::Tabla& x) {
-        r.push_back(recorta_der(x.texto("linea")));
-        return true;
-    });
-    return r;
+// The document's lines as the log holds them.
+std::vector<std::string> lineas_registro(const std::string& texto) {
+    auto lineas = lineas_de(texto);
+    for (auto& l : lineas) l = recorta_der(l);
+    return lineas;
+}
+
+bool es_pendiente(Etapa e) {
+    return e == Etapa::enviando || e == Etapa::interrumpido || e == Etapa::incompleto;
+}
+
+std::optional<long long> numero_de(const std::string& s) {
+    if (s.empty()) return std::nullopt;
+    long long v = 0;
+    for (char c : s) {
+        if (c < '0' || c > '9') return std::nullopt;
+        v = v * 10 + (c - '0');
+    }
+    return v;
+}
+
+// A free name in `carpeta` for `doc`: its own, else NAME-2.EXT, NAME-3.EXT ...
+fs::path libre_en(const fs::path& carpeta, const fs::path& doc) {
+    fs::path final = carpeta / doc.filename();
+    for (int n = 2; fs::exists(final) || fs::is_symlink(final); ++n)
+        final =
+            carpeta / (doc.stem().string() + "-" + std::to_string(n) + doc.extension().string());
+    return final;
 }
 
 }  // namespace
@@ -58,6 +78,16 @@ std::string mensaje_interrumpido(const std::string& archivo, const std::string& 
            "Revise el papel de la impresora: si el documento no sali\xF3 completo, anule en la "
            "impresora el documento que qued\xF3 abierto y ordene reimprimirlo; si sali\xF3 "
            "completo, ap\xE1rtelo para que no se imprima dos veces.";
+}
+
+std::string mensaje_incompleto(const std::string& archivo, const std::string& motivo,
+                               bool anulado) {
+    return "La impresora rechaz\xF3 una l\xEDnea fiscal del documento " + archivo +
+           (motivo.empty() ? "" : " (" + motivo + ")") + " y no se envi\xF3 nada m\xE1s. " +
+           (anulado ? "El documento abierto se anul\xF3 en la impresora. "
+                    : "Revise si qued\xF3 un documento abierto en la impresora. ") +
+           "El archivo sigue en su carpeta y no se imprimir\xE1 ning\xFAn otro documento "
+           "hasta su decisi\xF3n: corr\xEDjalo y ord\xE9nelo reimprimir, o ap\xE1rtelo.";
 }
 
 Monitor::Monitor(Estado& e, Tablas& t, Sesion& s, Reloj& r, Avisos& a, Pantalla& p)
@@ -88,13 +118,21 @@ Tic Monitor::tick(Ventana* ventana) {
         muestra(m_f06);
         return Tic::error_rif;
     }
+    // A document of ours that may still be open on the printer holds the
+    // queue: the next one's items would go into it.
+    auto espera = revisa_reclamos();
+    if (!espera.empty()) {
+        const Pendiente& p = espera.front();
+        muestra(std::string("Documento ") + nombre_estado(p.estado) +
+                " en espera de su decisi\xF3n: " + p.documento.filename().string());
+        return Tic::en_espera;
+    }
     std::string ruta = archivo_imprimir();
     if (ruta.empty()) {
         muestra(m_f05);
         return Tic::esperando;
     }
-    e_.c_arimprimir = ruta;
-    return imprime_tomado();
+    return imprime_tomado(true);
 }
 
 std::string Monitor::archivo_imprimir() {
@@ -111,11 +149,7 @@ std::string Monitor::archivo_imprimir() {
         if (fs::exists(reclamo_de(ruta))) {
             // Another station is printing it, or a run of ours left it for
             // the operator: either way it is not ours to take now.
-            auto d = lee_reclamo(reclamo_de(ruta));
-            if (!d) descarta_incompleto(reclamo_de(ruta));
-            if (d && d->estacion == estacion_ &&
-                (d->etapa == Etapa::enviando || d->etapa == Etapa::interrumpido))
-                muestra("Documento interrumpido en espera de su decisi\xF3n: " + nombre);
+            if (!lee_reclamo(reclamo_de(ruta))) descarta_incompleto(reclamo_de(ruta));
             continue;
         }
         switch (escritura_de(ruta)) {
@@ -161,6 +195,12 @@ std::string Monitor::archivo_imprimir() {
 Tic Monitor::imprime_archivo(const fs::path& ruta, bool recoger, std::string& error) {
     tomado_.reset();
     ultimo_estado_.clear();
+    if (recoger && !revisa_reclamos().empty()) {
+        error =
+            "Hay un documento de esta estaci\xF3n en espera de su decisi\xF3n: "
+            "no se imprime otro hasta entonces";
+        return Tic::en_espera;
+    }
     if (!candidato(ruta)) {
         error = ultimo_estado_.empty() ? std::string(m_f03) : ultimo_estado_;
         return Tic::sin_enviar;
@@ -172,8 +212,7 @@ Tic Monitor::imprime_archivo(const fs::path& ruta, bool recoger, std::string& er
                                              : "No se pudo reclamar " + ruta.string();
         return Tic::sin_enviar;
     }
-    if (recoger) e_.c_arimprimir = ruta.string();
-    return imprime_tomado();
+    return imprime_tomado(recoger);
 }
 
 // The file's text when it is a complete document; the reason shown otherwise.
@@ -210,99 +249,242 @@ bool Monitor::tomar(const fs::path& ruta) {
     return true;
 }
 
-Tic Monitor::imprime_tomado() {
+// The printer's counters before the first row, then the stage, both on disk
+// before anything is sent.
+bool Monitor::antes_de_enviar(Reclamo& reclamo) {
+    if (auto st = s_.consulta()) {
+        auto o_guion = [](const std::string& v) { return v.empty() ? std::string("-") : v; };
+        if (!reclamo.anota("antes", o_guion(st->ultima_factura) + " " + o_guion(st->ultima_nota)))
+            return false;
+    }
+    return reclamo.marca(Etapa::enviando, cuando());
+}
+
+Tic Monitor::imprime_tomado(bool recoger) {
     Tomado tomado = std::move(*tomado_);
     tomado_.reset();
     Reclamo& reclamo = tomado.reclamo;
     muestra(m_f01);
+    // The monitor keeps the document's file to itself: a job run meanwhile
+    // (the Z the prompt asks for) finds no document file to remove.
+    e_.c_arimprimir.clear();
     if (puede_importar_ && !puede_importar_()) {
         reclamo.suelta();
-        e_.c_arimprimir.clear();
         return Tic::espera_z;
     }
     if (!llena_fiscal(t_, lineas_de(tomado.texto))) {
         reclamo.suelta();
-        e_.c_arimprimir.clear();
         return Tic::sin_enviar;
     }
-    SesionVigilada sesion(s_, [&] { return reclamo.marca(Etapa::enviando, cuando()); });
+    SesionVigilada sesion(s_, [&] { return antes_de_enviar(reclamo); });
     MotorImpresion run(e_, t_, sesion, r_, p_);
     run.sin_pausas(sin_pausas_);
     run.abre();
     if (!sin_pausas_) r_.espera(500ms);
     run.corre();
+    const Resultado& res = run.resultado();
+    const fs::path& doc = reclamo.documento();
     if (sesion.sin_diario()) {
         // Nothing reached the printer, and without its journal it may not.
-        e_.c_arimprimir.clear();
         reclamo.suelta();
         a_.aviso(e_.c_aviso,
-                 "No se pudo anotar el env\xEDo de " + reclamo.documento().filename().string() +
+                 "No se pudo anotar el env\xEDo de " + doc.filename().string() +
                      "; no se envi\xF3 nada a la impresora y el archivo sigue en su "
                      "carpeta. Revise el espacio y los permisos de la carpeta.",
                  Icono::alto);
         return Tic::sin_enviar;
     }
-    if (sesion.callada()) {
-        e_.c_arimprimir.clear();
-        reclamo.marca(Etapa::interrumpido, cuando());
-        a_.aviso(e_.c_aviso,
-                 mensaje_interrumpido(
-                     reclamo.documento().filename().string(), cuando(),
-                     "la impresora dej\xF3 de responder en " + sesion.operacion_callada()),
-                 Icono::alto);
-        return Tic::interrumpido;
+    if (!res.estado) {
+        // Not reached before the opening: it waits, untouched, for the next tick.
+        reclamo.suelta();
+        muestra(res.mensaje);
+        return Tic::error_puerto;
     }
-    bool puerto = run.error_puerto();
-    if (!puerto && sesion.enviado()) reclamo.marca(Etapa::impreso, cuando());
-    run.cierra();
-    reclamo.suelta();
-    if (puerto) return Tic::error_puerto;
+    switch (*res.estado) {
+        case EstadoDoc::rechazado:
+            return rechaza(reclamo, tomado.texto, res, recoger);
+        case EstadoDoc::incompleto:
+        case EstadoDoc::interrumpido:
+            return detenido(reclamo, tomado.texto, res, recoger);
+        default:
+            break;
+    }
+    std::string fecha = cuando();
+    if (!reclamo.marca(Etapa::impreso, fecha))
+        p_.anota("No se pudo anotar en el reclamo que " + doc.string() + " se imprimi\xF3");
+    Diario d;
+    if (auto leido = lee_reclamo(reclamo.ruta())) d = *leido;
+    d.texto = tomado.texto;
+    termina(doc, d, respuesta_de(doc, tomado.texto, res, fecha), recoger);
     e_.swimpreso = true;
     return Tic::impreso;
 }
 
-Pendiente Monitor::pendiente(const fs::path& documento, const Diario& d) {
-    return {documento, d.desde,
-            mensaje_interrumpido(documento.filename().string(), d.desde,
-                                 d.etapa == Etapa::interrumpido
-                                     ? "la impresora dej\xF3 de responder"
-                                     : "el programa se detuvo mientras enviaba el documento")};
+Tic Monitor::rechaza(Reclamo& reclamo, const std::string& texto, const Resultado& r, bool recoger) {
+    const fs::path& doc = reclamo.documento();
+    std::string razones;
+    for (const auto& x : r.rechazos)
+        razones += "\n" + (x.linea ? "L\xEDnea " + std::to_string(x.linea) + ": " : "") +
+                   (x.texto.empty() ? "" : x.texto + ": ") + x.motivo;
+    std::string mensaje = "El documento " + doc.filename().string() +
+                          " fue rechazado y no se envi\xF3 a la impresora:" + razones;
+    if (recoger) {
+        std::string error;
+        auto permisos = permisos_de(doc);
+        fs::path carpeta = doc.parent_path() / carpeta_rechazados;
+        auto resp = respuesta_de(doc, texto, r, cuando());
+        resp.mensaje = mensaje;
+        bool ok = escribe_respuesta(doc, resp, error) && crea_carpeta(carpeta, permisos, error);
+        fs::path destino = libre_en(carpeta, doc);
+        std::error_code ec;
+        // A hard link never replaces an earlier refused file of that name.
+        if (ok) fs::create_hard_link(doc, destino, ec);
+        if (ok && !ec) {
+            fs::remove(doc, ec);
+            sincroniza_carpeta(carpeta);
+            sincroniza_carpeta(doc.parent_path());
+            mensaje += "\nSe movi\xF3 a " + destino.string();
+        } else {
+            mensaje += "\nNo se pudo mover a " + carpeta.string() + ": " +
+                       (error.empty() ? ec.message() : error);
+        }
+    }
+    p_.anota(mensaje);
+    a_.aviso(e_.c_aviso, mensaje, Icono::advertencia);
+    reclamo.suelta();
+    return Tic::rechazado;
 }
 
-// Every row went out before the run stopped: finish what the run's close
-// does, logging only the lines the log does not hold yet.
-void Monitor::termina(const fs::path& documento, const Diario& d) {
+Tic Monitor::detenido(Reclamo& reclamo, const std::string& texto, const Resultado& r,
+                      bool recoger) {
+    const fs::path& doc = reclamo.documento();
+    std::string fecha = cuando();
+    auto resp = respuesta_de(doc, texto, r, fecha);
+    bool incompleto = r.estado == EstadoDoc::incompleto;
+    if (!resp.impresora.empty()) reclamo.anota("motivo", resp.impresora);
+    if (r.cancelado) reclamo.anota("anulado", fecha);
+    reclamo.marca(incompleto ? Etapa::incompleto : Etapa::interrumpido, fecha);
+    resp.mensaje = incompleto
+                       ? mensaje_incompleto(doc.filename().string(), resp.impresora, r.cancelado)
+                       : mensaje_interrumpido(doc.filename().string(), fecha,
+                                              "la impresora dej\xF3 de responder");
+    std::string error;
+    if (recoger && !escribe_respuesta(doc, resp, error)) p_.anota(error);
+    a_.aviso(e_.c_aviso, resp.mensaje, Icono::alto);
+    return incompleto ? Tic::incompleto : Tic::interrumpido;
+}
+
+Pendiente Monitor::pendiente(const fs::path& documento, const Diario& d) {
+    Pendiente p{documento, d.desde, "",
+                d.etapa == Etapa::incompleto ? EstadoDoc::incompleto : EstadoDoc::interrumpido,
+                d.motivo};
+    if (d.etapa == Etapa::incompleto)
+        p.mensaje = mensaje_incompleto(documento.filename().string(), d.motivo, d.anulado);
+    else
+        p.mensaje = mensaje_interrumpido(documento.filename().string(), d.desde,
+                                         d.etapa == Etapa::interrumpido
+                                             ? "la impresora dej\xF3 de responder"
+                                             : "el programa se detuvo mientras enviaba el "
+                                               "documento");
+    return p;
+}
+
+// The document's lines go into the log after the records it held before
+// them, as the journal says; so a second try, after a crash or a full disk,
+// adds only what is missing, and never takes an identical document's lines
+// for this one's. Only the log's count and this document's records are read.
+bool Monitor::registra(Reclamo& reclamo, const Diario& d, const std::vector<std::string>& lineas) {
+    if (lineas.empty()) return true;
+    if (!t_.abrir("rreporte")) return false;
+    auto& log = t_.actual();
+    std::uint32_t total = log.cuenta();
+    std::uint32_t desde = total;
+    if (d.registro_desde && *d.registro_desde <= total) {
+        desde = *d.registro_desde;
+    } else if (!reclamo.anota("registro", std::to_string(total))) {
+        p_.anota("No se pudo anotar en el reclamo la posici\xF3n del registro");
+        return false;
+    }
+    // Its lines already there are the ones right after that position; another
+    // document finished meanwhile may have followed them.
+    std::size_t ya = 0;
+    while (ya < lineas.size() && desde + ya < total &&
+           log.ve(desde + 1 + static_cast<std::uint32_t>(ya)) && !log.borrado() &&
+           recorta_der(log.texto("linea")) == lineas[ya])
+        ++ya;
+    auto ahora = dbf::fecha_hora_local(r_.ahora());
+    for (std::size_t i = ya; i < lineas.size(); ++i)
+        if (!log.agrega({{"fecha", ahora}, {"linea", lineas[i]}})) {
+            p_.anota("rreporte: " + log.error());
+            return false;
+        }
+    return true;
+}
+
+bool Monitor::termina(const fs::path& documento, const Diario& d, RespuestaDoc respuesta,
+                      bool recoger, bool con_respuesta) {
+    Reclamo reclamo = Reclamo::de(documento);
+    std::string error;
+    if (recoger && con_respuesta && !escribe_respuesta(documento, respuesta, error))
+        p_.anota(error);
+    if (!registra(reclamo, d, lineas_registro(d.texto))) {
+        // Printed but not logged: the file and its journal stay, so nothing is
+        // printed again, and the log is completed as soon as it can be.
+        a_.aviso(e_.c_aviso,
+                 "El documento " + documento.filename().string() +
+                     " se imprimi\xF3 pero no se pudo anotar en el registro (" + t_.ultimo_error() +
+                     "). No se imprimir\xE1 de nuevo; el registro se completar\xE1 cuando "
+                     "se pueda escribir en la carpeta de datos.",
+                 Icono::alto);
+        return false;
+    }
     std::error_code ec;
     // Only the document that was printed: a billing program that saw it go may
     // already have written its next one under the same name.
-    if (lee_archivo(documento) == d.texto) fs::remove(documento, ec);
-    auto lineas = lineas_de(d.texto);
-    for (auto& l : lineas) l = recorta_der(l);  // as the log holds them
-    if (lineas.empty() || !t_.abrir("rreporte")) return;
-    auto& log = t_.actual();
-    auto hay = lineas_visibles(log);
-    std::size_t ya = 0;
-    for (std::size_t k = std::min(hay.size(), lineas.size()); k > 0; --k)
-        if (std::equal(lineas.begin(), lineas.begin() + static_cast<long>(k),
-                       hay.end() - static_cast<long>(k))) {
-            ya = k;
-            break;
-        }
-    auto ahora = dbf::fecha_hora_local(r_.ahora());
-    for (std::size_t i = ya; i < lineas.size(); ++i)
-        if (!log.agrega({{"fecha", ahora}, {"linea", lineas[i]}}))
-            p_.anota("rreporte: " + log.error());
+    if (recoger && lee_archivo(documento) == d.texto) fs::remove(documento, ec);
+    reclamo.suelta();
+    return true;
 }
 
 // A journal cut short at its creation, before its text: nothing was sent
-// under it. Once old enough that no station is still writing it, it goes.
+// under it. Once no live process holds it and we have seen it unchanged
+// long enough, it goes; the two stations' clocks are never compared.
 void Monitor::descarta_incompleto(const fs::path& reclamo) {
-    struct stat st;
-    if (::stat(reclamo.c_str(), &st) != 0) return;
-    auto cambio = std::chrono::system_clock::from_time_t(st.st_mtim.tv_sec);
-    if (r_.ahora() - cambio < vencimiento_incompleto) return;
+    Huella h;
+    if (!huella_de(reclamo, h)) {
+        cortos_.erase(reclamo.string());
+        return;
+    }
+    auto ahora = r_.ahora();
+    auto [i, nuevo] = cortos_.try_emplace(reclamo.string(), Visto{h, ahora});
+    if (!nuevo && !(i->second.huella == h)) i->second = Visto{h, ahora};
+    if (ahora - i->second.desde < vencimiento_incompleto || reclamo_vivo(reclamo)) return;
     if (::unlink(reclamo.c_str()) == 0)
         p_.anota("Reclamo incompleto descartado: " + reclamo.string());
+    cortos_.erase(i);
+}
+
+std::vector<Pendiente> Monitor::revisa_reclamos() {
+    std::vector<Pendiente> r;
+    for (const auto& ruta : reclamos_en(patron_de(e_).carpeta)) {
+        auto d = lee_reclamo(ruta);
+        if (!d || d->estacion != estacion_) continue;
+        fs::path doc = documento_de(ruta);
+        if (es_pendiente(d->etapa)) {
+            r.push_back(pendiente(doc, *d));
+        } else if (d->etapa == Etapa::impreso && !reclamo_vivo(ruta)) {
+            RespuestaDoc resp;
+            resp.documento = doc.filename().string();
+            resp.tipo = tipo_documento(d->texto);
+            resp.fecha = d->desde;
+            resp.mensaje = "Finalizado";
+            // An answer the run wrote already says more (the number): kept.
+            termina(doc, *d, resp, true, !fs::exists(ruta_respuesta(doc)));
+        }
+    }
+    std::sort(r.begin(), r.end(),
+              [](const Pendiente& a, const Pendiente& b) { return a.documento < b.documento; });
+    return r;
 }
 
 std::vector<Pendiente> Monitor::recupera() {
@@ -314,31 +496,24 @@ std::vector<Pendiente> Monitor::recupera() {
             descarta_incompleto(r);
             continue;
         }
-        if (d->estacion != estacion_) continue;
+        if (d->estacion != estacion_ || reclamo_vivo(r)) continue;
         Reclamo reclamo = Reclamo::de(doc);
-        switch (d->etapa) {
-            case Etapa::reclamado:
+        if (d->etapa == Etapa::reclamado) {
+            reclamo.suelta();
+            p_.anota("Reclamo sin env\xEDo liberado: " + doc.string());
+        } else if (es_pendiente(d->etapa) && !fs::exists(doc)) {
+            // Removed by hand: its text goes where set-aside documents go.
+            std::string error;
+            auto permisos = permisos_de(r);
+            fs::path aparte = carpeta / carpeta_apartados;
+            if (crea_carpeta(aparte, permisos, error) &&
+                escribe_atomico(libre_en(aparte, doc), d->texto, permisos, error))
                 reclamo.suelta();
-                p_.anota("Reclamo sin env\xEDo liberado: " + doc.string());
-                break;
-            case Etapa::impreso:
-                termina(doc, *d);
-                reclamo.suelta();
-                p_.anota("Documento impreso antes de la parada, cerrado ahora: " + doc.string());
-                break;
-            case Etapa::enviando:
-            case Etapa::interrumpido:
-                if (!fs::exists(doc)) {
-                    // Removed by hand: its text goes where set-aside documents go.
-                    fs::create_directories(carpeta / carpeta_apartados);
-                    std::ofstream(carpeta / carpeta_apartados / doc.filename(), std::ios::binary)
-                        << d->texto;
-                    reclamo.suelta();
-                }
-                break;
+            else
+                p_.anota(error);
         }
     }
-    auto r = pendientes();
+    auto r = revisa_reclamos();
     for (const auto& p : r) a_.aviso(e_.c_aviso, p.mensaje, Icono::alto);
     return r;
 }
@@ -347,8 +522,7 @@ std::vector<Pendiente> Monitor::pendientes() {
     std::vector<Pendiente> r;
     for (const auto& ruta : reclamos_en(patron_de(e_).carpeta)) {
         auto d = lee_reclamo(ruta);
-        if (d && d->estacion == estacion_ &&
-            (d->etapa == Etapa::enviando || d->etapa == Etapa::interrumpido))
+        if (d && d->estacion == estacion_ && es_pendiente(d->etapa))
             r.push_back(pendiente(documento_de(ruta), *d));
     }
     std::sort(r.begin(), r.end(),
@@ -363,33 +537,175 @@ std::optional<fs::path> Monitor::reclamo_propio(const std::string& nombre, std::
     return std::nullopt;
 }
 
-bool Monitor::reimprime(const std::string& nombre, std::string& error) {
+Conciliacion Monitor::concilia(const Diario& d) {
+    Conciliacion c;
+    std::string tipo = tipo_documento(d.texto);
+    if (!s_.f_abrirpuerto() || !(c.impresora = s_.consulta())) {
+        c.explicacion =
+            "La impresora no respondi\xF3 a la consulta de su estado: no se puede "
+            "saber si el documento se imprimi\xF3.";
+        return c;
+    }
+    const EstadoImpresora& st = *c.impresora;
+    if (st.documento_abierto == true) {
+        c.hallazgo = Hallazgo::abierto;
+        c.explicacion =
+            "La impresora tiene un documento fiscal abierto: el documento qued\xF3 "
+            "a medias.";
+        return c;
+    }
+    if (tipo != "factura" && tipo != "devolucion") {
+        c.explicacion = "Los contadores de la impresora no dicen si un reporte se imprimi\xF3.";
+        return c;
+    }
+    bool nota = tipo == "devolucion";
+    auto antes = numero_de(nota ? d.antes_nota : d.antes_factura);
+    auto ahora = numero_de(nota ? st.ultima_nota : st.ultima_factura);
+    const char* cual = nota ? "notas de cr\xE9"
+                              "dito"
+                            : "facturas";
+    if (!antes || !ahora) {
+        c.explicacion = std::string("No se conoce el contador de ") + cual +
+                        " de la impresora antes del documento: no se puede saber si se "
+                        "imprimi\xF3.";
+        return c;
+    }
+    std::string de_a = std::string("El contador de ") + cual + " de la impresora pas\xF3 de " +
+                       std::to_string(*antes) + " a " + std::to_string(*ahora);
+    if (*ahora == *antes + 1) {
+        c.hallazgo = Hallazgo::impreso;
+        c.explicacion = de_a + ": el documento se imprimi\xF3 completo.";
+    } else if (*ahora == *antes && st.documento_abierto == false) {
+        c.hallazgo = Hallazgo::sin_empezar;
+        c.explicacion = std::string("El contador de ") + cual + " sigue en " +
+                        std::to_string(*antes) +
+                        " y no hay documento abierto: el documento no se emiti\xF3.";
+    } else if (*ahora == *antes) {
+        c.explicacion = std::string("El contador de ") + cual + " sigue en " +
+                        std::to_string(*antes) +
+                        ", pero la impresora no dice si dej\xF3 un documento abierto.";
+    } else {
+        c.explicacion = de_a + ": se emitieron otros documentos y no se puede saber cu\xE1l.";
+    }
+    return c;
+}
+
+std::optional<Conciliacion> Monitor::concilia(const std::string& nombre, std::string& error) {
     auto doc = reclamo_propio(nombre, error);
-    if (!doc) return false;
-    if (!Reclamo::de(*doc).suelta()) {
-        error = "No se pudo liberar " + doc->string();
+    if (!doc) return std::nullopt;
+    auto d = lee_reclamo(reclamo_de(*doc));
+    if (!d) {
+        error = "No se pudo leer el reclamo de " + doc->string();
+        return std::nullopt;
+    }
+    return concilia(*d);
+}
+
+bool Monitor::aparta_archivo(const fs::path& doc, const Diario& d, std::string& informe) {
+    std::string error;
+    auto permisos = permisos_de(reclamo_de(doc));
+    fs::path carpeta = doc.parent_path() / carpeta_apartados;
+    if (!crea_carpeta(carpeta, permisos, error)) {
+        informe = error;
         return false;
     }
+    fs::path destino = libre_en(carpeta, doc);
+    std::error_code ec;
+    if (fs::exists(doc)) {
+        fs::create_hard_link(doc, destino, ec);
+        if (!ec) fs::remove(doc, ec);
+    } else if (!escribe_atomico(destino, d.texto, permisos, error)) {
+        informe = error;
+        return false;
+    }
+    if (ec) {
+        informe = "No se pudo apartar " + doc.string() + ": " + ec.message();
+        return false;
+    }
+    sincroniza_carpeta(carpeta);
+    sincroniza_carpeta(doc.parent_path());
     return true;
 }
 
-bool Monitor::aparta(const std::string& nombre, std::string& error) {
-    auto doc = reclamo_propio(nombre, error);
+bool Monitor::decide(const std::string& nombre, Decision decision, std::string& informe) {
+    auto doc = reclamo_propio(nombre, informe);
     if (!doc) return false;
-    fs::path destino = doc->parent_path() / carpeta_apartados;
-    std::error_code ec;
-    fs::create_directories(destino, ec);
-    fs::path final = destino / doc->filename();
-    for (int n = 2; fs::exists(final); ++n)
-        final =
-            destino / (doc->stem().string() + "-" + std::to_string(n) + doc->extension().string());
-    fs::rename(*doc, final, ec);
-    if (ec) {
-        error = "No se pudo apartar " + doc->string() + ": " + ec.message();
+    auto leido = lee_reclamo(reclamo_de(*doc));
+    if (!leido) {
+        informe = "No se pudo leer el reclamo de " + doc->string();
         return false;
     }
-    sincroniza_carpeta(doc->parent_path());
-    Reclamo::de(*doc).suelta();
+    const Diario& d = *leido;
+    Reclamo reclamo = Reclamo::de(*doc);
+    Conciliacion c = concilia(d);
+    informe = c.explicacion;
+    std::string fecha = cuando();
+    RespuestaDoc resp;
+    resp.documento = doc->filename().string();
+    resp.tipo = tipo_documento(d.texto);
+    resp.fecha = fecha;
+    if (c.impresora) {
+        resp.registro = c.impresora->registro;
+        resp.numero =
+            resp.tipo == "devolucion" ? c.impresora->ultima_nota : c.impresora->ultima_factura;
+    }
+    auto anula = [&]() -> bool {
+        auto r = s_.cancela();
+        if (!r) {
+            informe +=
+                " Esta impresora no permite anular el documento desde el programa: "
+                "an\xFAlelo en la impresora y vuelva a decidir.";
+            return false;
+        }
+        if (r->veredicto != Veredicto::aceptada) {
+            informe += " No se pudo anular el documento abierto (" + r->texto + ").";
+            return false;
+        }
+        reclamo.anota("anulado", fecha);
+        informe += " Se anul\xF3 el documento abierto en la impresora.";
+        return true;
+    };
+    switch (decision) {
+        case Decision::anular:
+            if (c.hallazgo == Hallazgo::impreso || c.hallazgo == Hallazgo::sin_empezar) {
+                informe += " No hay documento abierto que anular.";
+                return false;
+            }
+            return anula();
+        case Decision::reimprimir:
+            if (c.hallazgo == Hallazgo::impreso) {
+                resp.estado = EstadoDoc::impreso;
+                resp.mensaje = c.explicacion;
+                if (!termina(*doc, d, resp, true)) return false;
+                informe += " No se imprime de nuevo: queda registrado como impreso.";
+                return true;
+            }
+            if (c.hallazgo == Hallazgo::abierto && !anula()) return false;
+            if (!reclamo.suelta()) {
+                informe += " No se pudo liberar " + doc->string();
+                return false;
+            }
+            informe += c.hallazgo == Hallazgo::incierto
+                           ? " Por su decisi\xF3n se imprimir\xE1 de nuevo: revise el papel."
+                           : " Se imprimir\xE1 de nuevo.";
+            return true;
+        case Decision::apartar:
+            break;
+    }
+    if (c.hallazgo == Hallazgo::abierto) anula();
+    bool impreso = c.hallazgo == Hallazgo::impreso;
+    if (impreso && !registra(reclamo, d, lineas_registro(d.texto))) {
+        informe += " No se pudo anotar en el registro: " + t_.ultimo_error();
+        return false;
+    }
+    resp.estado = EstadoDoc::apartado;
+    resp.mensaje = std::string("Apartado por el operador. ") + c.explicacion;
+    std::string error;
+    if (fs::exists(*doc) && !escribe_respuesta(*doc, resp, error)) p_.anota(error);
+    if (!aparta_archivo(*doc, d, informe)) return false;
+    reclamo.suelta();
+    informe += impreso ? " Apartado en apartados/ y anotado en el registro como impreso."
+                       : " Apartado en apartados/.";
     return true;
 }
 

@@ -20,6 +20,7 @@
 #include "data/tablas.h"
 #include "monitor/archivo_imprimir.h"
 #include "monitor/reclamo.h"
+#include "monitor/respuesta.h"
 #include "printing/motor.h"
 #include "printing/sesion.h"
 
@@ -41,17 +42,43 @@ enum class Tic {
     error_rif,      // m_f06
     esperando,      // m_f05: nothing complete
     impreso,        // a document went through the printing run
-    error_puerto,   // the connection did not open; the file waits
+    error_puerto,   // the printer could not be reached before the opening; the file waits
     interrumpido,   // the printer stopped answering midway; the operator decides
+    incompleto,     // the printer refused a fiscal row; the operator decides
+    rechazado,      // refused before anything was sent; moved to rechazados/
     sin_enviar,     // nothing sent (fiscal or the journal failed); the file waits
     espera_z,       // a Z report is due first; the file waits
+    en_espera,      // a document of this station waits for the operator: nothing taken
 };
 
-// A document a run left half-printed, waiting for the operator.
+// A document a run left unfinished, waiting for the operator.
 struct Pendiente {
     std::filesystem::path documento;
     std::string desde;
-    std::string mensaje;  // what happened and what to do, for the operator
+    std::string mensaje;                         // what happened and what to do, for the operator
+    EstadoDoc estado = EstadoDoc::interrumpido;  // interrumpido or incompleto
+    std::string motivo;  // the printer's answer that stopped it, when there was one
+};
+
+// What the printer's status and counters say became of a pending document.
+enum class Hallazgo {
+    impreso,      // its counter moved by exactly one and nothing is open: it printed
+    abierto,      // a document is open on the printer: it stopped inside it
+    sin_empezar,  // the counter did not move and nothing is open: it never printed
+    incierto,     // the family cannot tell, or the answer is not clear
+};
+
+struct Conciliacion {
+    Hallazgo hallazgo = Hallazgo::incierto;
+    std::string explicacion;                   // for the operator, in Spanish
+    std::optional<EstadoImpresora> impresora;  // what the printer answered
+};
+
+// The operator's decisions on a pending document.
+enum class Decision {
+    reimprimir,  // print it again (not if it printed; a document left open is cancelled first)
+    apartar,     // move it to apartados/ (logged as printed if it printed)
+    anular,      // cancel the document left open on the printer; it stays pending
 };
 
 class Monitor {
@@ -75,12 +102,22 @@ class Monitor {
     // (file removed, lines logged once); the ones interrupted midway stay,
     // are told to the operator and returned.
     std::vector<Pendiente> recupera();
-    // The interrupted documents of this station now waiting.
+    // The unfinished documents of this station now waiting; while there is
+    // one the tick takes no other document.
     std::vector<Pendiente> pendientes();
-    // The operator's decisions on an interrupted document, by file name:
-    // print it again at the next tick, or move it to "apartados/" unprinted.
-    bool reimprime(const std::string& nombre, std::string& error);
-    bool aparta(const std::string& nombre, std::string& error);
+    // What the printer says became of a pending document, by file name;
+    // nullopt, with the reason in `error`, when no such document waits.
+    std::optional<Conciliacion> concilia(const std::string& nombre, std::string& error);
+    // The operator's decision on a pending document, by file name, after
+    // asking the printer (concilia). `informe` says what was done, or why
+    // not; false when nothing could be done.
+    bool decide(const std::string& nombre, Decision d, std::string& informe);
+    bool reimprime(const std::string& nombre, std::string& informe) {
+        return decide(nombre, Decision::reimprimir, informe);
+    }
+    bool aparta(const std::string& nombre, std::string& informe) {
+        return decide(nombre, Decision::apartar, informe);
+    }
 
     // Asked once a file is picked and before it is imported: false leaves it
     // waiting in its folder (the front end's Z-required prompt decides).
@@ -100,12 +137,24 @@ class Monitor {
     };
     std::optional<std::string> candidato(const std::filesystem::path& ruta);
     bool tomar(const std::filesystem::path& ruta);
-    Tic imprime_tomado();
+    Tic imprime_tomado(bool recoger);
+    bool antes_de_enviar(Reclamo& reclamo);
+    Tic rechaza(Reclamo& reclamo, const std::string& texto, const Resultado& r, bool recoger);
+    Tic detenido(Reclamo& reclamo, const std::string& texto, const Resultado& r, bool recoger);
     void muestra(const std::string& texto);
     std::string cuando();
     Pendiente pendiente(const std::filesystem::path& documento, const Diario& d);
-    void termina(const std::filesystem::path& documento, const Diario& d);
+    // The printed document's close: its answer, its lines in the log from
+    // where the journal says the log stood, the file removed, the claim gone.
+    bool termina(const std::filesystem::path& documento, const Diario& d, RespuestaDoc respuesta,
+                 bool recoger, bool con_respuesta = true);
+    bool registra(Reclamo& reclamo, const Diario& d, const std::vector<std::string>& lineas);
     void descarta_incompleto(const std::filesystem::path& reclamo);
+    // Own journals left at "impreso" (a log that could not be written) are
+    // finished; the ones waiting for the operator are returned.
+    std::vector<Pendiente> revisa_reclamos();
+    Conciliacion concilia(const Diario& d);
+    bool aparta_archivo(const std::filesystem::path& doc, const Diario& d, std::string& informe);
     std::optional<std::filesystem::path> reclamo_propio(const std::string& nombre,
                                                         std::string& error);
 
@@ -130,6 +179,13 @@ class Monitor {
         std::string motivo;
     };
     std::map<std::string, Incompleto> incompletos_;
+    // Another station's journal cut short, as this station first saw it
+    // unchanged: it expires by how long we watched it, not by its clock.
+    struct Visto {
+        Huella huella;
+        Reloj::Instante desde;
+    };
+    std::map<std::string, Visto> cortos_;
 };
 
 // The message for a document interrupted at `desde`, and why.

@@ -7,6 +7,10 @@
 #include <charconv>
 #include <cstring>
 
+#include <map>
+#include <mutex>
+
+#include "monitor/permisos.h"
 #include "printing/documento.h"
 
 namespace tarvesk {
@@ -24,6 +28,7 @@ constexpr struct {
 } etapas[] = {{Etapa::reclamado, "reclamado"},
               {Etapa::enviando, "enviando"},
               {Etapa::interrumpido, "interrumpido"},
+              {Etapa::incompleto, "incompleto"},
               {Etapa::impreso, "impreso"}};
 
 bool escribe_todo(int fd, const std::string& s) {
@@ -35,6 +40,31 @@ bool escribe_todo(int fd, const std::string& s) {
         hecho += static_cast<std::size_t>(n);
     }
     return true;
+}
+
+// The journals this process holds, each open with a lock that lasts as long
+// as the process: another station sees the lock and knows the claimer lives.
+std::mutex cerrojo;
+std::map<std::string, int>& propios() {
+    static std::map<std::string, int> m;
+    return m;
+}
+
+struct flock cerrojo_de(short tipo) {
+    struct flock l {};
+    l.l_type = tipo;
+    l.l_whence = SEEK_SET;
+    l.l_start = 0;
+    l.l_len = 1;
+    return l;
+}
+
+bool agrega(const fs::path& ruta, const std::string& texto) {
+    int fd = ::open(ruta.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    if (fd < 0) return false;
+    bool ok = escribe_todo(fd, texto) && ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
 }
 
 std::string linea_etapa(Etapa e, const std::string& cuando) {
@@ -82,7 +112,22 @@ std::optional<Diario> lee_reclamo(const fs::path& reclamo) {
         auto sp = linea.find(' ');
         std::string clave = linea.substr(0, sp);
         std::string valor = sp == std::string::npos ? "" : linea.substr(sp + 1);
-        if (clave == "estacion") {
+        if (clave == "antes") {
+            auto sp2 = valor.find(' ');
+            d.con_antes = true;
+            d.antes_factura = valor.substr(0, sp2);
+            d.antes_nota = sp2 == std::string::npos ? "" : valor.substr(sp2 + 1);
+            if (d.antes_factura == "-") d.antes_factura.clear();
+            if (d.antes_nota == "-") d.antes_nota.clear();
+        } else if (clave == "registro") {
+            std::uint32_t n = 0;
+            auto r = std::from_chars(valor.data(), valor.data() + valor.size(), n);
+            if (r.ec == std::errc()) d.registro_desde = n;
+        } else if (clave == "anulado") {
+            d.anulado = true;
+        } else if (clave == "motivo") {
+            d.motivo = valor;
+        } else if (clave == "estacion") {
             d.estacion = valor;
         } else if (clave == "pid") {
             std::from_chars(valor.data(), valor.data() + valor.size(), d.pid);
@@ -127,22 +172,31 @@ void sincroniza_carpeta(const fs::path& carpeta) {
 std::optional<Reclamo> Reclamo::toma(const fs::path& documento, const std::string& estacion,
                                      std::string& error) {
     fs::path ruta = reclamo_de(documento);
-    int fd = ::open(ruta.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    int fd = ::open(ruta.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0) {
         if (errno != EEXIST)
             error = "No se pudo reclamar " + documento.string() + ": " + std::strerror(errno);
         return std::nullopt;
     }
+    iguala_permisos(fd, permisos_de(documento));
+    struct flock l = cerrojo_de(F_WRLCK);
+    ::fcntl(fd, F_OFD_SETLK, &l);
     std::string s = cabecera;
     s += "estacion " + estacion + "\n";
     s += "pid " + std::to_string(::getpid()) + "\n";
     s += "archivo " + documento.filename().string() + "\n";
     bool ok = escribe_todo(fd, s);
-    ::close(fd);
     if (!ok) {
         error = "No se pudo escribir el reclamo " + ruta.string() + ": " + std::strerror(errno);
         ::unlink(ruta.c_str());
+        ::close(fd);
         return std::nullopt;
+    }
+    std::lock_guard<std::mutex> g(cerrojo);
+    auto [i, nuevo] = propios().emplace(ruta.string(), fd);
+    if (!nuevo) {
+        ::close(i->second);
+        i->second = fd;
     }
     return Reclamo(documento);
 }
@@ -159,18 +213,40 @@ bool Reclamo::escribe_texto(const std::string& texto, const std::string& cuando)
 }
 
 bool Reclamo::marca(Etapa etapa, const std::string& cuando) {
-    int fd = ::open(ruta().c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
-    if (fd < 0) return false;
-    bool ok = escribe_todo(fd, linea_etapa(etapa, cuando)) && ::fsync(fd) == 0;
-    ::close(fd);
-    return ok;
+    return agrega(ruta(), linea_etapa(etapa, cuando));
+}
+
+bool Reclamo::anota(const std::string& clave, const std::string& valor) {
+    std::string v = valor;
+    for (char& c : v)
+        if (c == '\n' || c == '\r') c = ' ';
+    return agrega(ruta(), clave + " " + v + "\n");
 }
 
 bool Reclamo::suelta() {
     fs::path r = ruta();
     bool ok = ::unlink(r.c_str()) == 0 || errno == ENOENT;
     sincroniza_carpeta(r.parent_path());
+    std::lock_guard<std::mutex> g(cerrojo);
+    auto i = propios().find(r.string());
+    if (i != propios().end()) {
+        ::close(i->second);
+        propios().erase(i);
+    }
     return ok;
+}
+
+bool reclamo_vivo(const fs::path& reclamo) {
+    {
+        std::lock_guard<std::mutex> g(cerrojo);
+        if (propios().count(reclamo.string())) return false;  // ours: no other holds it
+    }
+    int fd = ::open(reclamo.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct flock l = cerrojo_de(F_WRLCK);
+    bool vivo = ::fcntl(fd, F_OFD_GETLK, &l) == 0 && l.l_type != F_UNLCK;
+    ::close(fd);
+    return vivo;
 }
 
 }  // namespace tarvesk

@@ -8,9 +8,16 @@
 //
 //   reclamado   taken, nothing sent yet: safe to release and print again
 //   enviando    the first row is about to reach the printer
-//   interrumpido  the run stopped midway; only the operator may resend
-//   impreso     every row was sent; the file and the log are next
+//   interrumpido  the printer stopped answering, or the run died, midway;
+//               only the operator may resend
+//   incompleto  the printer refused a fiscal row; only the operator may resend
+//   impreso     every row was accepted; the answer, the log and the file are next
+//
+// Beside the stages it keeps what reconciling needs later: the printer's
+// counters before the first row ("antes"), how many records the log held
+// before the document's lines went in ("registro"), and a cancellation.
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -18,7 +25,7 @@
 
 namespace tarvesk {
 
-enum class Etapa { reclamado, enviando, interrumpido, impreso };
+enum class Etapa { reclamado, enviando, interrumpido, incompleto, impreso };
 const char* nombre_etapa(Etapa e);
 
 // What a journal says.
@@ -28,8 +35,17 @@ struct Diario {
     std::string archivo;  // the document's name in its folder
     std::string texto;    // the document as it was claimed
     Etapa etapa = Etapa::reclamado;
-    std::string desde;  // when the last stage was written, "YYYY-MM-DD HH:MM:SS"
+    std::string desde;          // when the last stage was written, "YYYY-MM-DD HH:MM:SS"
+    bool con_antes = false;     // the counters were read before the first row
+    std::string antes_factura;  // the printer's last invoice then ("" unknown)
+    std::string antes_nota;     // and its last credit note
+    std::optional<std::uint32_t> registro_desde;  // log records before this one's
+    bool anulado = false;                         // the document left open was cancelled since
+    std::string motivo;                           // what stopped it, as the printer said
 };
+
+// Whether another live process holds the claim (its lock on the journal).
+bool reclamo_vivo(const std::filesystem::path& reclamo);
 
 // The journal of a document file, and back.
 std::filesystem::path reclamo_de(const std::filesystem::path& documento);
@@ -56,6 +72,8 @@ class Reclamo {
 
     // Appends a stage and waits for it to reach the disk.
     bool marca(Etapa etapa, const std::string& cuando);
+    // Appends one "clave valor" line and waits for it to reach the disk.
+    bool anota(const std::string& clave, const std::string& valor);
     // Removes the journal: the file is free for anyone.
     bool suelta();
 

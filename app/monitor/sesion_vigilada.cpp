@@ -1,32 +1,27 @@
 #include "monitor/sesion_vigilada.h"
 
-#include "printing/sesion_texto.h"
-
 namespace tarvesk {
 
-namespace {
-// The answer of the text families' libraries when the printer said nothing.
-constexpr const char* sin_respuesta = "TO";
-}  // namespace
-
-bool SesionVigilada::llama(const std::string& operacion, const std::vector<std::string>& argumentos,
-                           std::string& buffer) {
+Contestacion SesionVigilada::contesta(const std::string& operacion,
+                                      const std::vector<std::string>& argumentos,
+                                      std::string& buffer) {
     if (!empezado_) {
         empezado_ = true;
         sin_diario_ = !antes_();
     }
-    if (sin_diario_ || callada_) return false;
+    if (sin_diario_) return {Veredicto::sin_impresora, "sin diario del reclamo"};
     enviado_ = true;
-    if (auto* texto = dynamic_cast<SesionTexto*>(&s_)) {
-        auto r = texto->pf(operacion, argumentos);
-        if (!r) return false;
-        if (*r == sin_respuesta) {
-            callada_ = true;
-            op_callada_ = operacion;
-        }
-        return true;
+    Contestacion c = s_.contesta(operacion, argumentos, buffer);
+    if (c.veredicto == Veredicto::sin_impresora && !callada_) {
+        callada_ = true;
+        op_callada_ = operacion;
     }
-    return s_.llama(operacion, argumentos, buffer);
+    return c;
+}
+
+bool SesionVigilada::llama(const std::string& operacion, const std::vector<std::string>& argumentos,
+                           std::string& buffer) {
+    return contesta(operacion, argumentos, buffer).veredicto == Veredicto::aceptada;
 }
 
 }  // namespace tarvesk

@@ -1,8 +1,7 @@
 #pragma once
 // The printer session as the monitor hands it to a printing run: before the
-// first row reaches the printer the claim's journal says so on disk, and a
-// printer that stops answering midway ends the sending, so the run neither
-// hangs on row after row nor passes a half-printed document as done.
+// first row reaches the printer the claim's journal says so on disk; without
+// that record nothing is sent.
 #include <functional>
 #include <string>
 #include <vector>
@@ -22,8 +21,11 @@ class SesionVigilada : public Sesion {
     void f_cerrarpuerto() override { s_.f_cerrarpuerto(); }
     bool llama(const std::string& operacion, const std::vector<std::string>& argumentos,
                std::string& buffer) override;
+    Contestacion contesta(const std::string& operacion, const std::vector<std::string>& argumentos,
+                          std::string& buffer) override;
     std::string ultimo() override { return s_.ultimo(); }
-    bool interrumpida() const override { return callada_; }
+    std::optional<EstadoImpresora> consulta() override { return s_.consulta(); }
+    std::optional<Contestacion> cancela() override { return s_.cancela(); }
 
     bool enviado() const { return enviado_; }        // some row reached the printer
     bool callada() const { return callada_; }        // the printer stopped answering

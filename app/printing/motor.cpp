@@ -10,6 +10,7 @@
 
 #include "comun/texto.h"
 #include "data/esquemas.h"
+#include "printing/clase_fila.h"
 #include "printing/documento.h"
 #include "printing/familias.h"
 
@@ -45,6 +46,8 @@ void MotorImpresion::abre() {
     tira_ = Tira{};
     error_puerto_ = false;
     rechazado_ = false;
+    corrida_hecha_ = alguna_aceptada_ = false;
+    resultado_ = Resultado{};
     if (!t_.crea("salida", campos_de("salida"))) p_.anota("No se pudo crear la tabla salida");
 
     std::string todo;
@@ -71,8 +74,12 @@ std::vector<std::string> MotorImpresion::lineas_fiscal() {
 }
 
 void MotorImpresion::corre() {
+    corrida_hecha_ = true;
     p_.estado("Generando...");
-    lote_ = traduce(lineas_fiscal(), corrida_, e_);
+    auto crudas = lineas_fiscal();
+    normalizadas_.clear();
+    for (const auto& l : crudas) normalizadas_.push_back(normaliza(l));
+    lote_ = traduce(crudas, corrida_, e_);
     for (const auto& nota : lote_.notas) p_.anota(nota);
     escribe_salida();
     if (!familia_de(e_)) {
@@ -89,21 +96,32 @@ void MotorImpresion::corre() {
     }
     if (!s_.f_abrirpuerto()) {
         error_puerto_ = true;
+        resultado_.mensaje = "Error de Puerto";
         p_.estado("Error de Puerto");
     } else {
         buffer_.clear();
-        for (std::size_t i = 0; i < lote_.filas.size(); ++i) {
+        bool sigue = true;
+        for (std::size_t i = 0; sigue && i < lote_.filas.size(); ++i) {
             p_.contador(contador_de(i));
             simulando(lote_.filas[i].imprime);
-            ejecuta(i, lote_.filas[i]);
+            sigue = ejecuta(i, lote_.filas[i]);
         }
-        if (s_.interrumpida()) {
-            p_.estado("Impresi\xf3n interrumpida");
-            p_.anota(
-                "La impresora dej\xf3 de responder: sin copia del documento ni avance de la Z");
-        } else {
+        if (sigue && s_.interrumpida()) {
+            detiene(alguna_aceptada_ ? EstadoDoc::interrumpido : EstadoDoc::incompleto,
+                    texto_interrumpido);
+            sigue = false;
+        }
+        if (sigue) {
+            bool avisos = !resultado_.avisos.empty();
+            resultado_.estado = avisos ? EstadoDoc::impreso_con_avisos : EstadoDoc::impreso;
+            resultado_.mensaje = avisos ? texto_con_avisos : texto_finalizado;
+            if (corrida_.swfactura || corrida_.swdevolucion) lee_numero();
             despues();
-            p_.estado("Finalizado");
+            p_.estado(resultado_.mensaje);
+            for (const auto& a : resultado_.avisos) p_.anota("Aviso: " + a.texto + ": " + a.motivo);
+        } else {
+            p_.estado(resultado_.mensaje);
+            for (const auto& r : resultado_.rechazos) p_.anota(r.texto + ": " + r.motivo);
         }
     }
     for (std::size_t i = 0; i < lineas_tira; ++i) simulando("");
@@ -112,9 +130,52 @@ void MotorImpresion::corre() {
 void MotorImpresion::rechaza(const std::string& motivo) {
     // Nothing was sent: the document stays as it was, neither removed nor logged.
     rechazado_ = true;
+    resultado_.estado = EstadoDoc::rechazado;
+    resultado_.mensaje = "Documento rechazado";
+    resultado_.rechazos.push_back({0, "", motivo});
     p_.anota(motivo);
     p_.estado("Documento rechazado");
     for (std::size_t i = 0; i < lineas_tira; ++i) simulando("");
+}
+
+bool MotorImpresion::impreso() const {
+    return resultado_.estado == EstadoDoc::impreso ||
+           resultado_.estado == EstadoDoc::impreso_con_avisos;
+}
+
+void MotorImpresion::detiene(EstadoDoc estado, const std::string& mensaje) {
+    resultado_.estado = estado;
+    resultado_.mensaje = mensaje;
+}
+
+Reparo MotorImpresion::reparo(const Fila& f, const std::string& motivo) {
+    Reparo r{0, f.recibe, motivo};
+    for (std::size_t k = 0; k < normalizadas_.size(); ++k)
+        if (normalizadas_[k] == f.recibe) {
+            r.linea = k + 1;
+            break;
+        }
+    return r;
+}
+
+void MotorImpresion::cancela_abierto() {
+    auto c = s_.cancela();
+    if (!c) {
+        p_.anota("La impresora no ofrece anular el documento abierto: an\xfalelo en la impresora");
+        return;
+    }
+    resultado_.respuestas.push_back({0, "anular documento abierto", ClaseFila::otro, *c});
+    resultado_.cancelado = c->veredicto == Veredicto::aceptada;
+    p_.anota(resultado_.cancelado ? "Documento abierto anulado en la impresora"
+                                  : "No se pudo anular el documento abierto (" + c->texto + ")");
+}
+
+// The printer's own number for the document just totalled, from its counters.
+void MotorImpresion::lee_numero() {
+    auto estado = s_.consulta();
+    if (!estado) return;
+    resultado_.numero = corrida_.swdevolucion ? estado->ultima_nota : estado->ultima_factura;
+    resultado_.registro = estado->registro;
 }
 
 void MotorImpresion::escribe_salida() {
@@ -130,17 +191,20 @@ std::string MotorImpresion::contador_de(std::size_t i) const {
            ceros(static_cast<long long>(lote_.filas.size()), 2);
 }
 
-void MotorImpresion::ejecuta(std::size_t i, const Fila& f) {
-    // A failing row is skipped: the printer judges the document, not us.
+bool MotorImpresion::ejecuta(std::size_t i, const Fila& f) {
     std::string fallo;
     switch (f.paso) {
-        case Paso::llamada:
+        case Paso::llamada: {
+            Contestacion c;
             try {
-                if (!s_.llama(f.operacion, f.argumentos, buffer_)) fallo = "no disponible";
+                c = s_.contesta(f.operacion, f.argumentos, buffer_);
             } catch (const std::exception& ex) {
-                fallo = ex.what();
+                c = {Veredicto::rechazada, ex.what()};
             }
-            break;
+            ClaseFila clase = clase_de(f);
+            resultado_.respuestas.push_back({i + 1, f.linea, clase, c});
+            return juzga(i, f, clase, c);
+        }
         case Paso::preparar:
             buffer_.assign(largo_buffer, ' ');
             break;
@@ -151,8 +215,46 @@ void MotorImpresion::ejecuta(std::size_t i, const Fila& f) {
             if (!guarda(f.archivo, recorta(buffer_))) fallo = "no se pudo grabar " + f.archivo;
             break;
     }
-    if (!fallo.empty())
+    if (!fallo.empty()) {
         p_.anota("Fila " + std::to_string(i + 1) + " omitida (" + f.linea + "): " + fallo);
+        resultado_.avisos.push_back(reparo(f, fallo));
+    }
+    return true;
+}
+
+// What the row's answer means for the document: a comment the printer
+// refuses is only noted; a refused fiscal row stops the document, and a
+// printer that stops answering stops it too, which only matters once
+// something of it reached the printer.
+bool MotorImpresion::juzga(std::size_t i, const Fila& f, ClaseFila clase, const Contestacion& c) {
+    switch (c.veredicto) {
+        case Veredicto::aceptada:
+            alguna_aceptada_ = true;
+            if (clase == ClaseFila::apertura || clase == ClaseFila::fiscal)
+                resultado_.abierto = true;
+            return true;
+        case Veredicto::sin_impresora:
+            resultado_.rechazos.push_back(
+                reparo(f, "la impresora no respondi\xf3 (" + c.texto + ")"));
+            if (alguna_aceptada_) {
+                detiene(EstadoDoc::interrumpido, texto_interrumpido);
+            } else {
+                resultado_.estado.reset();  // the document was never opened: it waits
+                resultado_.mensaje = texto_no_disponible;
+            }
+            return false;
+        case Veredicto::rechazada:
+            break;
+    }
+    if (clase == ClaseFila::comentario || clase == ClaseFila::otro) {
+        p_.anota("Fila " + std::to_string(i + 1) + " rechazada (" + f.linea + "): " + c.texto);
+        resultado_.avisos.push_back(reparo(f, "la impresora la rechaz\xf3 (" + c.texto + ")"));
+        return true;
+    }
+    resultado_.rechazos.push_back(reparo(f, "la impresora la rechaz\xf3 (" + c.texto + ")"));
+    detiene(EstadoDoc::incompleto, texto_incompleto);
+    if (resultado_.abierto) cancela_abierto();
+    return false;
 }
 
 bool MotorImpresion::guarda(const std::string& archivo, const std::string& texto) {
@@ -198,13 +300,14 @@ void MotorImpresion::sella_zeta() {
 }
 
 void MotorImpresion::cierra() {
-    // A document that never reached the printer stays for the next poll, which
-    // prints it and logs it then; logging it now would log it twice.
-    bool espera_otra = rechazado_ || (error_puerto_ && !e_.c_arimprimir.empty() &&
-                                      std::filesystem::exists(e_.c_arimprimir));
-    if (!espera_otra) borra_documento();
+    // Only a document the printer printed leaves the folder and the log
+    // gets its lines; every other one waits, for the next poll or for the
+    // operator, and is logged once when it prints. A run closed before it
+    // started (ESC) goes as it always did.
+    bool fuera = !corrida_hecha_ || impreso();
+    if (fuera) borra_documento();
     e_.c_arimprimir.clear();
-    if (!espera_otra) registra();
+    if (fuera) registra();
     e_.swimpreso = true;
 }
 

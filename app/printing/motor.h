@@ -16,6 +16,7 @@
 #include "comun/reloj.h"
 #include "data/tablas.h"
 #include "printing/fila.h"
+#include "printing/resultado.h"
 #include "printing/sesion.h"
 #include "printing/traduccion.h"
 
@@ -71,12 +72,22 @@ class MotorImpresion {
     bool error_puerto() const { return error_puerto_; }
     // The document was refused before anything was sent.
     bool rechazado() const { return rechazado_; }
+    // How the run ended and what the printer said at each row.
+    const Resultado& resultado() const { return resultado_; }
+    // Whether the run printed its document (or report) completely.
+    bool impreso() const;
 
   private:
     std::vector<std::string> lineas_fiscal();
     void escribe_salida();
     void rechaza(const std::string& motivo);
-    void ejecuta(std::size_t i, const Fila& f);
+    // Performs a row; false when the document stops there.
+    bool ejecuta(std::size_t i, const Fila& f);
+    bool juzga(std::size_t i, const Fila& f, ClaseFila clase, const Contestacion& c);
+    void detiene(EstadoDoc estado, const std::string& mensaje);
+    void cancela_abierto();
+    void lee_numero();
+    Reparo reparo(const Fila& f, const std::string& motivo);
     bool guarda(const std::string& archivo, const std::string& texto);
     void despues();
     void sella_zeta();
@@ -97,6 +108,17 @@ class MotorImpresion {
     bool error_puerto_ = false;
     bool rechazado_ = false;
     bool sin_pausas_ = false;
+    bool corrida_hecha_ = false;
+    bool alguna_aceptada_ = false;
+    Resultado resultado_;
+    std::vector<std::string> normalizadas_;
 };
+
+// The run's final status texts.
+inline constexpr const char* texto_finalizado = "Finalizado";
+inline constexpr const char* texto_con_avisos = "Finalizado con avisos";
+inline constexpr const char* texto_incompleto = "Documento incompleto";
+inline constexpr const char* texto_no_disponible = "Impresora no disponible";
+inline constexpr const char* texto_interrumpido = "Impresi\xf3n interrumpida";
 
 }  // namespace tarvesk

@@ -4,8 +4,6 @@
 
 namespace tarvesk {
 
-namespace {
-
 std::string cadena_json(const std::string& cp1252) {
     static const char hex[] = "0123456789abcdef";
     std::string r = "\"";
@@ -39,6 +37,8 @@ std::string cadena_json(const std::string& cp1252) {
     }
     return r + "\"";
 }
+
+namespace {
 
 std::string sin_cr(const std::string& s) {
     std::string r;

@@ -10,6 +10,9 @@ namespace tarvesk {
 // linea, display text and source, tab-separated; the display's CR as " / ".
 std::string texto_de(const Fila& f);
 
+// A Windows-1252 text as a JSON string (UTF-8, escaped, in quotes).
+std::string cadena_json(const std::string& cp1252);
+
 // One JSON object: paso, operacion, argumentos, linea, imprime, recibe.
 std::string json_de(const Fila& f);
 

@@ -10,9 +10,12 @@ constexpr struct {
     EstadoDoc estado;
     const char* nombre;
 } nombres[] = {
-    {EstadoDoc::impreso, "impreso"},           {EstadoDoc::impreso_con_avisos, "impreso_con_avisos"},
-    {EstadoDoc::rechazado, "rechazado"},       {EstadoDoc::incompleto, "incompleto"},
-    {EstadoDoc::interrumpido, "interrumpido"}, {EstadoDoc::apartado, "apartado"},
+    {EstadoDoc::impreso, "impreso"},
+    {EstadoDoc::impreso_con_avisos, "impreso_con_avisos"},
+    {EstadoDoc::rechazado, "rechazado"},
+    {EstadoDoc::incompleto, "incompleto"},
+    {EstadoDoc::interrumpido, "interrumpido"},
+    {EstadoDoc::apartado, "apartado"},
 };
 
 bool empieza(std::string_view s, std::string_view p) {
@@ -22,8 +25,8 @@ bool empieza(std::string_view s, std::string_view p) {
 // The Factory's command texts, by their first characters.
 ClaseFila clase_factory(std::string_view c) {
     if (c.size() > 2 && c[0] == 'i' && c[2] == '*') return ClaseFila::apertura;  // iR* iS* iF* ...
-    if (c.size() > 1 && c[0] == 'i') return ClaseFila::comentario;              // i00, i01 ...
-    if (c.size() > 1 && c[0] == 'I') return ClaseFila::reporte;                 // I0Z, I0X, I2, I3
+    if (c.size() > 1 && c[0] == 'i') return ClaseFila::comentario;               // i00, i01 ...
+    if (c.size() > 1 && c[0] == 'I') return ClaseFila::reporte;                  // I0Z, I0X, I2, I3
     if (c == "3" || c == "101" || c == "199" || empieza(c, "220") || empieza(c, "201"))
         return ClaseFila::fiscal;
     if (!c.empty() && (std::string_view(" !\"#$").find(c[0]) != std::string_view::npos ||
@@ -55,9 +58,9 @@ ClaseFila clase_de(const Fila& f) {
     if (op == "PFabrefiscal" || op == "PFDevolucion") return ClaseFila::apertura;
     if (op == "PFTfiscal" || op == "PFBarra") return ClaseFila::comentario;
     if (op == "PFcomando") return empieza(arg0, "E|U|") ? ClaseFila::fiscal : ClaseFila::reporte;
-    static const char* const fiscales[] = {"PFrenglon",     "PFdescuentomonto", "PFdescuentoporc",
-                                           "PFpagoMonto",   "PFpagoImpuesto",   "PFtotal",
-                                           "PFparcial",     "PFsubtotal"};
+    static const char* const fiscales[] = {"PFrenglon",   "PFdescuentomonto", "PFdescuentoporc",
+                                           "PFpagoMonto", "PFpagoImpuesto",   "PFtotal",
+                                           "PFparcial",   "PFsubtotal"};
     for (const char* n : fiscales)
         if (op == n) return ClaseFila::fiscal;
     static const char* const reportes[] = {"PFrepz", "PFrepx", "PFRepMemoriaNumero", "PFrepMemNF"};

@@ -68,10 +68,10 @@ struct Resultado {
     std::vector<RespuestaFila> respuestas;  // every row performed, in order
     std::vector<Reparo> rechazos;           // what stopped or refused the document
     std::vector<Reparo> avisos;             // refused rows the document went on without
-    bool abierto = false;    // a document was opened on the printer by this run
-    bool cancelado = false;  // ... and cancelled after it stopped
-    std::string numero;      // the printer's number for the document, when it tells
-    std::string registro;    // the printer's registration, when it tells
+    bool abierto = false;                   // a document was opened on the printer by this run
+    bool cancelado = false;                 // ... and cancelled after it stopped
+    std::string numero;                     // the printer's number for the document, when it tells
+    std::string registro;                   // the printer's registration, when it tells
 };
 
 }  // namespace tarvesk

@@ -33,6 +33,11 @@ std::string anio_de(std::string_view dos) {
     return std::to_string(aa + 2000);
 }
 
+// The error value of a command that never reached the printer, and the status
+// of a printer with a fiscal document open.
+constexpr std::int32_t error_puerto = 128;
+constexpr std::int32_t status_en_documento = 5;
+
 using E = std::int32_t*;
 using T = char*;
 
@@ -96,6 +101,39 @@ bool SesionFactory::f_estatusimpresora() {
 bool SesionFactory::llama(const std::string& operacion, const std::vector<std::string>& argumentos,
                           std::string& buffer) {
     return tf(operacion, argumentos, &buffer).has_value();
+}
+
+Contestacion SesionFactory::contesta(const std::string& operacion,
+                                     const std::vector<std::string>& argumentos,
+                                     std::string& buffer) {
+    status_ = error_ = 0;
+    auto r = tf(operacion, argumentos, &buffer);
+    if (!r) return {Veredicto::rechazada, operacion + " no disponible en la biblioteca"};
+    std::string texto = "resultado " + std::to_string(*r) + ", status " + std::to_string(status_) +
+                        ", error " + std::to_string(error_);
+    if (*r == 1) return {Veredicto::aceptada, texto};
+    // A refusal comes from a printer that is there; one that stopped
+    // answering no longer passes its own check either.
+    std::int32_t error = error_;
+    if ((error & error_puerto) || tf("CheckFprinter", {}) != 1)
+        return {Veredicto::sin_impresora, texto};
+    return {Veredicto::rechazada, texto};
+}
+
+std::optional<EstadoImpresora> SesionFactory::consulta() {
+    // Over the connection already open: reopening it would cost a close.
+    borra_estatus(e_, archivo_contadores);
+    if (!escribe_contadores(ruta(archivo_contadores))) return std::nullopt;
+    EstadoImpresora r;
+    r.texto = lee_estatus(e_, archivo_contadores).value_or("");
+    auto campos = campos_contadores(r.texto);
+    r.ultima_factura = elemento(campos, 3);
+    // The credit-note counter sits apart in each of the two layouts.
+    r.ultima_nota = elemento(campos, campos.size() > 13 ? 7 : 5);
+    if (tf("ReadFpStatus", {}) == 1) r.documento_abierto = status_ == status_en_documento;
+    if (auto identidad = lee_estatus(e_, archivo_identidad))
+        r.registro = elemento(parte(rehace_s5(*identidad), '\n'), 2);
+    return r;
 }
 
 bool SesionFactory::escribe_identidad(const std::filesystem::path& archivo) {

@@ -27,6 +27,9 @@ class SesionFactory : public SesionImpresora {
                std::string& buffer) override;
     std::string ultimo() override { return ""; }  // answers come in files and buffers
     Posiciones posiciones() const override;
+    Contestacion contesta(const std::string& operacion, const std::vector<std::string>& argumentos,
+                          std::string& buffer) override;
+    std::optional<EstadoImpresora> consulta() override;
     bool vinculada(std::string_view operacion) const override {
         return v_.busca(operacion) != nullptr;
     }

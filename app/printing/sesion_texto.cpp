@@ -1,5 +1,8 @@
 #include "printing/sesion_texto.h"
 
+#include <charconv>
+
+#include "printing/familias.h"
 #include "startup/puertos.h"
 
 namespace tarvesk {
@@ -39,6 +42,21 @@ const char* invoca(void* f, int n, char** a) {
 bool en_linea(const std::string& ultimo) {
     return ultimo.substr(0, 2) >= "00";
 }
+
+unsigned hex(const std::string& s) {
+    unsigned v = 0;
+    auto r = std::from_chars(s.data(), s.data() + s.size(), v, 16);
+    return r.ec == std::errc() ? v : 0;
+}
+
+// Where the counters answer keeps what the reconciliation reads, and the bit
+// of status word 1 that says a fiscal document is open.
+struct Lectura {
+    int estado1, ultima_factura, ultima_nota;
+    unsigned bit_abierto;
+};
+constexpr Lectura lectura_dornix{2, 8, 4, 0x0002};
+constexpr Lectura lectura_pnp{1, 10, 5, 0x2000};
 
 }  // namespace
 
@@ -93,6 +111,43 @@ bool SesionTexto::f_estatusimpresora() {
 bool SesionTexto::llama(const std::string& operacion, const std::vector<std::string>& argumentos,
                         std::string&) {
     return pf(operacion, argumentos).has_value();
+}
+
+// "OK" (Dornix also "OK," and a text) is done. No answer, no connection, a
+// frame that did not go or an answer that could not be read ("ER" without a
+// code from the driver) did not reach the printer as far as we can tell; any
+// other "ER" is the printer's or the library's refusal.
+Contestacion SesionTexto::contesta(const std::string& operacion,
+                                   const std::vector<std::string>& argumentos, std::string&) {
+    auto r = pf(operacion, argumentos);
+    if (!r) return {Veredicto::rechazada, operacion + " no disponible en la biblioteca"};
+    const std::string& t = *r;
+    const bool dornix = &familia_ == &familia_dornix;
+    if (t == "OK" || (dornix && t.rfind("OK,", 0) == 0)) return {Veredicto::aceptada, t};
+    if (t.empty() || t == "TO" || t == "NP" || (dornix && t == "ER"))
+        return {Veredicto::sin_impresora, t};
+    return {Veredicto::rechazada, t};
+}
+
+std::optional<EstadoImpresora> SesionTexto::consulta() {
+    if (!acepta_estatus(pf("PFestatus", {"N"}))) return std::nullopt;
+    EstadoImpresora r;
+    r.texto = ultimo();
+    auto campos = parte(r.texto, ',');
+    const Lectura& l = &familia_ == &familia_dornix ? lectura_dornix : lectura_pnp;
+    std::string palabra = elemento(campos, l.estado1);
+    if (palabra.size() == 4) r.documento_abierto = (hex(palabra) & l.bit_abierto) != 0;
+    r.ultima_factura = elemento(campos, l.ultima_factura);
+    r.ultima_nota = elemento(campos, l.ultima_nota);
+    if (auto identidad = lee_estatus(e_, archivo_identidad))
+        r.registro = elemento(parte(*identidad, ','), posiciones().registro);
+    return r;
+}
+
+std::optional<Contestacion> SesionTexto::cancela() {
+    if (!vinculada("PFCancelaDoc")) return std::nullopt;
+    std::string sin_buffer;
+    return contesta("PFCancelaDoc", {"C", ""}, sin_buffer);
 }
 
 std::string SesionTexto::ultimo() {

@@ -24,6 +24,10 @@ class SesionTexto : public SesionImpresora {
     bool llama(const std::string& operacion, const std::vector<std::string>& argumentos,
                std::string& buffer) override;
     std::string ultimo() override;
+    Contestacion contesta(const std::string& operacion, const std::vector<std::string>& argumentos,
+                          std::string& buffer) override;
+    std::optional<EstadoImpresora> consulta() override;
+    std::optional<Contestacion> cancela() override;
     Posiciones posiciones() const override;
     bool vinculada(std::string_view operacion) const override {
         return v_.busca(operacion) != nullptr;

@@ -142,13 +142,23 @@ class Extremo : public ::testing::TestWithParam<Via> {
         t.f_cerrar("ximpresora");
         return r;
     }
-    // What the printer received since `desde`: calls or frames.
+    // What the printer received since `desde`: calls or frames, the status
+    // reads that bracket each document (its counters before and after) aside.
     Lineas recibido(std::size_t desde) {
-        if (GetParam() == Via::dornix_pty || GetParam() == Via::dornix_tcp)
-            return tramas(diario, desde);
+        Lineas todo;
+        if (GetParam() == Via::dornix_pty || GetParam() == Via::dornix_tcp) {
+            todo = tramas(diario, desde);
+        } else {
+            auto resumen = prueba::resumenes(diario);
+            for (std::size_t i = desde; i < resumen.size(); ++i)
+                todo.push_back(utf8_de_1252(resumen[i]));
+        }
         Lineas r;
-        auto todo = prueba::resumenes(diario);
-        for (std::size_t i = desde; i < todo.size(); ++i) r.push_back(utf8_de_1252(todo[i]));
+        for (const auto& l : todo)
+            if (l.rfind("38(\"N\")", 0) != 0 && l.rfind("PFestatus(N)", 0) != 0 &&
+                l.rfind("PFultimo(", 0) != 0 && l.rfind("UploadStatusCmd(S1", 0) != 0 &&
+                l.rfind("ReadFpStatus(", 0) != 0)
+                r.push_back(l);
         return r;
     }
 

@@ -209,6 +209,8 @@ TEST_F(Procesos, PedidoDeParadaEsperaAlDocumentoEnCurso) {
     EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0);
     EXPECT_FALSE(fs::exists(cola / "factura.txt"));
     auto ops = prueba::lee_diario(a.diario);
+    while (!ops.empty() && (ops.back().op == "PFestatus" || ops.back().op == "PFultimo"))
+        ops.pop_back();  // the counters read after the total
     ASSERT_FALSE(ops.empty());
     EXPECT_EQ(ops.back().op, "PFtotal");
     EXPECT_NE(a.texto().find("Monitor detenido"), std::string::npos);
@@ -341,7 +343,7 @@ TEST(ImpresoraCallada, NoSeCuelgaNoPierdeNadaYAvisaAlOperador) {
     std::size_t tramas =
         sim.con_impresora([](dornix::Impresora& i) { return i.jornada().facturas; });
     EXPECT_EQ(tramas, 0u);                // the invoice never closed
-    EXPECT_EQ(m.tick(), Tic::esperando);  // nothing resent
+    EXPECT_EQ(m.tick(), Tic::en_espera);  // nothing resent, nothing else taken
     auto* texto = dynamic_cast<SesionTexto*>(sesion.get());
     if (texto) texto->pf("PFcierrapuerto");
     t.cierra_todas();

@@ -8,9 +8,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <set>
 
 #include "comun/avisos_grabados.h"
@@ -42,6 +44,21 @@ struct SesionGrabada : Sesion {
         return true;
     }
     std::string ultimo() override { return ""; }
+    // What the printer answers, where a test says.
+    std::map<std::string, Contestacion> contestaciones;
+    std::optional<EstadoImpresora> estado;  // its status and counters
+    int anulaciones = 0;
+    Contestacion contesta(const std::string& op, const Lineas& args, std::string& b) override {
+        llama(op, args, b);
+        auto c = contestaciones.find(op);
+        return c != contestaciones.end() ? c->second : Contestacion{Veredicto::aceptada, "OK"};
+    }
+    std::optional<EstadoImpresora> consulta() override { return estado; }
+    std::optional<Contestacion> cancela() override {
+        ++anulaciones;
+        if (estado) estado->documento_abierto = false;
+        return Contestacion{Veredicto::aceptada, "OK"};
+    }
 };
 
 struct VentanaFalsa : Ventana {
@@ -358,19 +375,31 @@ TEST_F(Vigilancia, DocumentoEsperaMientrasSeDebeUnaZ) {
 TEST_F(Vigilancia, ReinicioLiberaLoNoEnviadoYTerminaLoEnviado) {
     fs::path sin_enviar = escribe("a.txt", factura);
     deja_reclamo(sin_enviar, factura, Etapa::reclamado);
-    // All rows sent, stopped before the file went; the next one stopped
-    // halfway through the log.
-    fs::path enviado = escribe("b.txt", "<REPORTE-X>\r\n<FIN>\r\n");
-    deja_reclamo(enviado, "<REPORTE-X>\r\n<FIN>\r\n", Etapa::impreso);
-    fs::path medio = raiz / "entrada/c.txt";
-    deja_reclamo(medio, "<REPORTE-X>\r\nUNA\r\n<FIN>\r\n", Etapa::impreso);
+    // The log already holds an identical document printed before; then b.txt
+    // printed and stopped before its log, and c.txt, identical to b.txt,
+    // stopped after the first of its lines went into the log.
+    const std::string x = "<REPORTE-X>\r\n<FIN>\r\n";
     ASSERT_TRUE(t.abrir("rreporte"));
+    for (const char* l : {"<REPORTE-X>", "<FIN>"}) ASSERT_TRUE(t.actual().agrega({{"linea", l}}));
+    fs::path enviado = escribe("b.txt", x);
+    deja_reclamo(enviado, x, Etapa::impreso);
+    fs::path medio = escribe("c.txt", x);
+    deja_reclamo(medio, x, Etapa::impreso);
+    ASSERT_TRUE(Reclamo::de(medio).anota("registro", "2"));
     ASSERT_TRUE(t.actual().agrega({{"linea", "<REPORTE-X>"}}));
 
     EXPECT_TRUE(m().recupera().empty());
     EXPECT_TRUE(avisos.mensajes.empty());
     EXPECT_FALSE(fs::exists(enviado));
-    EXPECT_EQ(tabla("rreporte"), (Lineas{"<REPORTE-X>", "<FIN>", "<REPORTE-X>", "UNA", "<FIN>"}));
+    EXPECT_FALSE(fs::exists(medio));
+    // Each of the three documents once, whichever journal is finished first:
+    // c.txt's lines are found after its position, past b.txt's if need be.
+    auto log = tabla("rreporte");
+    ASSERT_EQ(log.size(), 6u);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "<REPORTE-X>"), 3);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "<FIN>"), 3);
+    EXPECT_EQ(log[2], "<REPORTE-X>");  // c.txt's first line stays where it was
+    EXPECT_TRUE(reclamos_en(raiz / "entrada").size() == 0);
     EXPECT_EQ(m().tick(), Tic::impreso);
     EXPECT_EQ(s.llamadas, (Lineas{"PFabrefiscal(ANA)", "PFrenglon(PAN)", "PFtotal"}));
     EXPECT_FALSE(fs::exists(sin_enviar));
@@ -381,12 +410,13 @@ TEST_F(Vigilancia, ReinicioLiberaLoNoEnviadoYTerminaLoEnviado) {
 TEST_F(Vigilancia, ReinicioGuardaElSiguienteDocumentoEscritoConElNombreImpreso) {
     fs::path f = escribe("a.txt", factura);
     deja_reclamo(f, "<REPORTE-X>  \r\n<FIN>\r\n", Etapa::impreso);
+    ASSERT_TRUE(Reclamo::de(f).anota("registro", "0"));
     ASSERT_TRUE(t.abrir("rreporte"));
     ASSERT_TRUE(t.actual().agrega({{"linea", "<REPORTE-X>"}}));
     ASSERT_TRUE(t.actual().agrega({{"linea", "<FIN>"}}));
     EXPECT_TRUE(m().recupera().empty());
     EXPECT_TRUE(fs::exists(f));
-    EXPECT_EQ(tabla("rreporte").size(), 2u);  // logged already, trailing blanks aside
+    EXPECT_EQ(tabla("rreporte").size(), 2u);  // logged already
     EXPECT_EQ(m().tick(), Tic::impreso);
     EXPECT_FALSE(fs::exists(f));
 }
@@ -414,17 +444,20 @@ TEST_F(Vigilancia, DocumentoInterrumpidoEsperaAlOperador) {
                               "reimprimirlo", "ap\xE1rtelo"})
         EXPECT_NE(msg.find(parte), std::string::npos) << parte;
 
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(m().tick(), Tic::esperando);
+    // Nothing else is taken meanwhile: its items could go into the open one.
+    escribe("b.txt", "<FACTURA><RAZON B>\r\n<FIN>\r\n");
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(m().tick(), Tic::en_espera);
     EXPECT_TRUE(s.llamadas.empty());
     EXPECT_TRUE(fs::exists(f));
-    EXPECT_NE(avisos.estados.end()[-2].find("interrumpido"), std::string::npos);
+    EXPECT_EQ(avisos.estados.back(), "Documento interrumpido en espera de su decisi\xF3n: a.txt");
 
     std::string error;
     EXPECT_FALSE(m().reimprime("zzz.txt", error));
     EXPECT_FALSE(error.empty());
     ASSERT_TRUE(m().reimprime("A.TXT", error)) << error;
     EXPECT_EQ(m().tick(), Tic::impreso);
-    EXPECT_EQ(s.llamadas.size(), 3u);
+    EXPECT_EQ(m().tick(), Tic::impreso);
+    EXPECT_EQ(s.llamadas.size(), 5u);
 }
 
 TEST_F(Vigilancia, ApartarSacaElDocumentoDeLaCola) {
@@ -488,9 +521,172 @@ TEST_F(Vigilancia, ImpresoraQueCallaDetieneElEnvioYGuardaElDocumento) {
     EXPECT_TRUE(tabla("rreporte").empty());
     ASSERT_EQ(avisos.mensajes.size(), 1u);
     EXPECT_NE(avisos.mensajes[0].texto.find("dej\xF3 de responder"), std::string::npos);
-    EXPECT_EQ(mon.tick(), Tic::esperando);
+    EXPECT_EQ(mon.tick(), Tic::en_espera);
     EXPECT_EQ(llamadas_callada, 2);
     EXPECT_EQ(mon.pendientes().size(), 1u);
+}
+
+std::string respuesta(const fs::path& doc) {
+    return lee_archivo(ruta_respuesta(doc)).value_or("");
+}
+
+// The answer file is there, whole, before the printed file goes.
+TEST_F(Vigilancia, ImpresoRespondeAntesDeQuitarSuArchivo) {
+    fs::path f = escribe("a.txt", factura);
+    s.estado = EstadoImpresora{false, "00000041", "00000003", "ZZP0001234", ""};
+    std::string al_borrar;
+    s.al_llamar = [&](const std::string& op) {
+        if (op == "PFtotal") s.estado->ultima_factura = "00000042";
+    };
+    EXPECT_EQ(m().tick(), Tic::impreso);
+    EXPECT_FALSE(fs::exists(f));
+    std::string r = respuesta(f);
+    for (const char* parte :
+         {"\"documento\":\"a.txt\"", "\"estado\":\"impreso\"", "\"tipo\":\"factura\"",
+          "\"numero\":\"00000042\"", "\"registro\":\"ZZP0001234\"", "\"mensaje\":\"Finalizado\""})
+        EXPECT_NE(r.find(parte), std::string::npos) << parte << "\n" << r;
+    EXPECT_EQ(tabla("rreporte").size(), 3u);
+}
+
+// A fiscal row the printer refuses: nothing more sent, the answer says so,
+// the file stays unlogged, and nothing else is taken until the operator
+// decides.
+TEST_F(Vigilancia, RenglonRechazadoGuardaElDocumentoYDetieneLaCola) {
+    fs::path f = escribe("a.txt", factura);
+    escribe("b.txt", "<FACTURA><RAZON B>\r\n<FIN>\r\n");
+    s.contestaciones["PFrenglon"] = {Veredicto::rechazada, "ER,05"};
+    EXPECT_EQ(m().tick(), Tic::incompleto);
+    EXPECT_EQ(s.llamadas, (Lineas{"PFabrefiscal(ANA)", "PFrenglon(PAN)"}));
+    EXPECT_EQ(s.anulaciones, 1);  // the open invoice is cancelled
+    EXPECT_TRUE(fs::exists(f));
+    EXPECT_TRUE(tabla("rreporte").empty());
+    std::string r = respuesta(f);
+    EXPECT_NE(r.find("\"estado\":\"incompleto\""), std::string::npos) << r;
+    EXPECT_NE(r.find("\"impresora\":\"ER,05\""), std::string::npos) << r;
+    EXPECT_NE(r.find("\"anulado\":true"), std::string::npos) << r;
+    EXPECT_NE(r.find("\"linea\":2"), std::string::npos) << r;
+    ASSERT_FALSE(avisos.mensajes.empty());
+    EXPECT_NE(avisos.mensajes.back().texto.find("rechaz\xF3 una l\xEDnea fiscal"),
+              std::string::npos);
+    EXPECT_EQ(m().tick(), Tic::en_espera);
+    EXPECT_EQ(avisos.estados.back(), "Documento incompleto en espera de su decisi\xF3n: a.txt");
+    EXPECT_EQ(s.llamadas.size(), 2u);
+    ASSERT_EQ(m().pendientes().size(), 1u);
+    EXPECT_EQ(m().pendientes()[0].estado, EstadoDoc::incompleto);
+}
+
+// A refused comment is only a warning: the invoice prints and says so.
+TEST_F(Vigilancia, ComentarioRechazadoImprimeConAvisos) {
+    fs::path f = escribe("a.txt", "<FACTURA><RAZON ANA>\r\n<INFORMACION HOLA>\r\n<FIN>\r\n");
+    s.contestaciones["PFTfiscal"] = {Veredicto::rechazada, "ER"};
+    EXPECT_EQ(m().tick(), Tic::impreso);
+    EXPECT_FALSE(fs::exists(f));
+    std::string r = respuesta(f);
+    EXPECT_NE(r.find("\"estado\":\"impreso_con_avisos\""), std::string::npos) << r;
+    EXPECT_NE(r.find("\"avisos\":[{\"linea\":2,\"texto\":\"<INFORMACION HOLA>\""),
+              std::string::npos)
+        << r;
+}
+
+// Refused before anything is sent: out of the folder, never over an earlier
+// refused file of the same name, with its answer.
+TEST_F(Vigilancia, RechazadosVanARechazadosSinPisarse) {
+    e.c_modelo = "7";  // no family: every document is refused unsent
+    for (int vez = 1; vez <= 2; ++vez) {
+        fs::path f = escribe("a.txt", factura);
+        EXPECT_EQ(m().tick(), Tic::rechazado);
+        EXPECT_FALSE(fs::exists(f));
+        EXPECT_NE(respuesta(f).find("\"estado\":\"rechazado\""), std::string::npos);
+    }
+    EXPECT_EQ(lee_archivo(raiz / "entrada/rechazados/a.txt"), factura);
+    EXPECT_EQ(lee_archivo(raiz / "entrada/rechazados/a-2.txt"), factura);
+    EXPECT_TRUE(s.llamadas.empty());
+    EXPECT_TRUE(tabla("rreporte").empty());
+    EXPECT_EQ(m().tick(), Tic::esperando);  // respuestas/ and rechazados/ are not documents
+}
+
+// Files holding the customer's document are no more open than it was.
+TEST_F(Vigilancia, DiariosRespuestasYCopiasTomanElModoDelDocumento) {
+    auto modo = [](const fs::path& p) {
+        struct stat st {};
+        return ::stat(p.c_str(), &st) == 0 ? (st.st_mode & 07777) : 07777u;
+    };
+    fs::path f = escribe("a.txt", factura);
+    ::chmod(f.c_str(), 0640);
+    unsigned visto = 0;
+    s.al_llamar = [&](const std::string&) { visto = modo(reclamo_de(f)); };
+    s.contestaciones["PFrenglon"] = {Veredicto::rechazada, "ER"};
+    EXPECT_EQ(m().tick(), Tic::incompleto);
+    EXPECT_EQ(visto, 0640u);
+    EXPECT_EQ(modo(ruta_respuesta(f)), 0640u);
+    std::string informe;
+    ASSERT_TRUE(m().decide("a.txt", Decision::apartar, informe)) << informe;
+    EXPECT_EQ(modo(raiz / "entrada/apartados/a.txt"), 0640u);
+
+    e.c_modelo = "7";
+    fs::path g = escribe("g.txt", factura);
+    ::chmod(g.c_str(), 0600);
+    EXPECT_EQ(m().tick(), Tic::rechazado);
+    EXPECT_EQ(modo(raiz / "entrada/rechazados/g.txt"), 0600u);
+    EXPECT_EQ(modo(ruta_respuesta(g)), 0600u);
+}
+
+// The operator's decision after a crash asks the printer first: printed
+// (counter moved by one, nothing open) is logged once and not resent; left
+// open is cancelled and resent; never started is resent; where the printer
+// cannot tell, the operator's word goes.
+TEST_F(Vigilancia, DecisionesSiguenLoQueDiceLaImpresora) {
+    struct Caso {
+        const char* nombre;
+        std::optional<EstadoImpresora> ahora;
+        Decision decision;
+        Hallazgo hallazgo;
+        int anulaciones;
+        std::size_t reenviadas;  // rows sent at the next tick
+        std::size_t registradas;
+        const char* estado;  // in the answer file
+        bool en_carpeta;     // the file after the next tick
+    } casos[] = {
+        {"impreso", EstadoImpresora{false, "00000011", "", "", ""}, Decision::reimprimir,
+         Hallazgo::impreso, 0, 0, 3, "impreso", false},
+        {"abierto", EstadoImpresora{true, "00000010", "", "", ""}, Decision::reimprimir,
+         Hallazgo::abierto, 1, 3, 3, "impreso", false},
+        {"sin empezar", EstadoImpresora{false, "00000010", "", "", ""}, Decision::reimprimir,
+         Hallazgo::sin_empezar, 0, 3, 3, "impreso", false},
+        {"incierto", std::nullopt, Decision::reimprimir, Hallazgo::incierto, 0, 3, 3, "impreso",
+         false},
+        {"apartado impreso", EstadoImpresora{false, "00000011", "", "", ""}, Decision::apartar,
+         Hallazgo::impreso, 0, 0, 3, "apartado", false},
+        {"apartado abierto", EstadoImpresora{true, "00000010", "", "", ""}, Decision::apartar,
+         Hallazgo::abierto, 1, 0, 0, "apartado", false},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        ASSERT_TRUE(t.crea("rreporte", campos_de("rreporte")));
+        s.llamadas.clear();
+        s.anulaciones = 0;
+        fs::path f = escribe("a.txt", factura);
+        deja_reclamo(f, factura, Etapa::enviando);
+        ASSERT_TRUE(Reclamo::de(f).anota("antes", "00000010 -"));
+        s.estado = c.ahora;
+        std::string error;
+        auto con = m().concilia("a.txt", error);
+        ASSERT_TRUE(con) << error;
+        EXPECT_EQ(con->hallazgo, c.hallazgo) << con->explicacion;
+        std::string informe;
+        ASSERT_TRUE(m().decide("a.txt", c.decision, informe)) << informe;
+        EXPECT_EQ(s.anulaciones, c.anulaciones) << informe;
+        if (s.estado) s.estado->ultima_factura = "00000011";  // what the reprint moves it to
+        m().tick();
+        EXPECT_EQ(s.llamadas.size(), c.reenviadas);
+        EXPECT_EQ(tabla("rreporte").size(), c.registradas);
+        EXPECT_NE(respuesta(f).find(std::string("\"estado\":\"") + c.estado + "\""),
+                  std::string::npos)
+            << respuesta(f);
+        EXPECT_EQ(fs::exists(f), c.en_carpeta);
+        EXPECT_TRUE(m().pendientes().empty());
+        fs::remove_all(raiz / "entrada/apartados");
+    }
 }
 
 }  // namespace

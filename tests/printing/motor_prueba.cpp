@@ -4,6 +4,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <optional>
 #include <set>
 
 #include "comun/avisos_grabados.h"
@@ -24,6 +26,7 @@ struct SesionGrabada : Sesion {
     bool abre = true;
     int aperturas = 0;
     std::set<std::string> fallan;
+    std::set<std::string> explotan;
     std::string respuesta = "Z DATA";
     std::string para_buffer = "  REPORTE Z 12  ";
     std::vector<std::pair<std::string, Lineas>> llamadas;
@@ -36,10 +39,25 @@ struct SesionGrabada : Sesion {
     bool llama(const std::string& op, const Lineas& args, std::string& buffer) override {
         llamadas.emplace_back(op, args);
         if (op == "UploadReportDin") buffer.replace(0, para_buffer.size(), para_buffer);
-        if (op == "Explota") throw std::runtime_error("fallo de la biblioteca");
+        if (op == "Explota" || explotan.count(op))
+            throw std::runtime_error("fallo de la biblioteca");
         return !fallan.count(op);
     }
     std::string ultimo() override { return respuesta; }
+    // The printer's answer to an operation, where a test gives one.
+    std::map<std::string, Contestacion> contestaciones;
+    int anulaciones = 0;
+    Contestacion contesta(const std::string& op, const Lineas& args, std::string& buffer) override {
+        bool hecha = llama(op, args, buffer);
+        auto c = contestaciones.find(op);
+        if (c != contestaciones.end()) return c->second;
+        return hecha ? Contestacion{Veredicto::aceptada, "OK"}
+                     : Contestacion{Veredicto::rechazada, "no disponible"};
+    }
+    std::optional<Contestacion> cancela() override {
+        ++anulaciones;
+        return Contestacion{Veredicto::aceptada, "OK"};
+    }
     bool interrumpida() const override { return callada; }
     bool callada = false;
     Lineas operaciones() const {
@@ -264,25 +282,114 @@ TEST_F(Motor, TiraAvanzaUnaVezPorLineaMostradaConSuPausa) {
     EXPECT_TRUE(run.tira() == Tira{});
 }
 
-TEST_F(Motor, RenglonQueFallaSeSaltaYSigueElResto) {
-    s.fallan = {"PFrenglon"};
-    carga({"<FACTURA><RAZON A><RIF B>", "<RENGLON><DESCRIPCION X>", "<RENGLON><DESCRIPCION Y>",
-           "<FIN>"});
-    imprime();
-    EXPECT_EQ(s.operaciones(), (Lineas{"PFabrefiscal", "PFrenglon", "PFrenglon", "PFtotal"}));
-    EXPECT_EQ(p.estados.back(), "Finalizado");
-    ASSERT_EQ(p.notas.size(), 2u);
-    EXPECT_NE(p.notas[0].find("Fila 2"), std::string::npos);
+// Every row's answer decides how the document ends: a refused comment is
+// only noted, a refused fiscal row stops it (and cancels what was opened), a
+// printer that stops answering keeps it for the next tick or the operator.
+TEST_F(Motor, CadaRespuestaDecideComoTerminaElDocumento) {
+    const Contestacion rechazo{Veredicto::rechazada, "ER"};
+    const Contestacion callada{Veredicto::sin_impresora, "TO"};
+    struct Caso {
+        const char* nombre;
+        const char* op;
+        Contestacion respuesta;
+        Lineas enviadas;
+        std::optional<EstadoDoc> estado;
+        const char* mensaje;
+        int anulaciones;
+        bool registrado;
+    } casos[] = {
+        {"comentario",
+         "PFTfiscal",
+         rechazo,
+         {"PFabrefiscal", "PFTfiscal", "PFrenglon", "PFrenglon", "PFtotal"},
+         EstadoDoc::impreso_con_avisos,
+         "Finalizado con avisos",
+         0,
+         true},
+        {"renglon",
+         "PFrenglon",
+         rechazo,
+         {"PFabrefiscal", "PFTfiscal", "PFrenglon"},
+         EstadoDoc::incompleto,
+         "Documento incompleto",
+         1,
+         false},
+        {"apertura",
+         "PFabrefiscal",
+         rechazo,
+         {"PFabrefiscal"},
+         EstadoDoc::incompleto,
+         "Documento incompleto",
+         0,
+         false},
+        {"sin impresora",
+         "PFabrefiscal",
+         callada,
+         {"PFabrefiscal"},
+         std::nullopt,
+         "Impresora no disponible",
+         0,
+         false},
+        {"callada a medias",
+         "PFrenglon",
+         callada,
+         {"PFabrefiscal", "PFTfiscal", "PFrenglon"},
+         EstadoDoc::interrumpido,
+         "Impresi\xf3n interrumpida",
+         0,
+         false},
+        {"todo bien",
+         "",
+         rechazo,
+         {"PFabrefiscal", "PFTfiscal", "PFrenglon", "PFrenglon", "PFtotal"},
+         EstadoDoc::impreso,
+         "Finalizado",
+         0,
+         true},
+    };
+    const std::string texto =
+        "<FACTURA><RAZON A><RIF B>\r\n<INFORMACION HOLA>\r\n"
+        "<RENGLON><DESCRIPCION X><CANTIDAD 1><MONTO 1.00>\r\n"
+        "<RENGLON><DESCRIPCION Y><CANTIDAD 1><MONTO 1.00>\r\n<FIN>\r\n";
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        ASSERT_TRUE(t.crea("rreporte", campos_de("rreporte")));
+        s = SesionGrabada{};
+        if (*c.op) s.contestaciones[c.op] = c.respuesta;
+        fs::path archivo = documento(texto);
+        MotorImpresion run(e, t, s, reloj, p);
+        run.imprime();
+        EXPECT_EQ(s.operaciones(), c.enviadas);
+        EXPECT_EQ(run.resultado().estado, c.estado);
+        EXPECT_EQ(run.resultado().mensaje, c.mensaje);
+        EXPECT_EQ(p.estados.back(), c.mensaje);
+        EXPECT_EQ(s.anulaciones, c.anulaciones);
+        EXPECT_EQ(run.resultado().cancelado, c.anulaciones == 1);
+        EXPECT_EQ(fs::exists(archivo), !c.registrado);
+        EXPECT_EQ(tabla("rreporte", "linea").size(), c.registrado ? 5u : 0u);
+        if (c.estado == EstadoDoc::impreso_con_avisos) {
+            ASSERT_EQ(run.resultado().avisos.size(), 1u);
+            EXPECT_EQ(run.resultado().avisos[0].linea, 2u);
+            EXPECT_EQ(run.resultado().avisos[0].texto, "<INFORMACION HOLA>");
+        }
+        if (c.estado == EstadoDoc::incompleto) {
+            ASSERT_EQ(run.resultado().rechazos.size(), 1u);
+            EXPECT_NE(run.resultado().rechazos[0].motivo.find("(ER)"), std::string::npos);
+        }
+    }
+}
 
-    e.c_modelo = "2";  // a call that raises is skipped likewise
-    ASSERT_TRUE(t.crea("fiscal", campos_de("fiscal")));
+TEST_F(Motor, UnaBibliotecaQueLanzaRechazaLaFila) {
+    e.c_modelo = "2";
     carga({"<REPORTE-X>"});
-    s.llamadas.clear();
-    s.fallan.clear();
+    s.explotan = {"SendCmd"};
     MotorImpresion run(e, t, s, reloj, p);
     run.abre();
     run.corre();
     EXPECT_EQ(s.operaciones(), Lineas{"SendCmd"});
+    EXPECT_EQ(run.resultado().estado, EstadoDoc::incompleto);
+    ASSERT_EQ(run.resultado().rechazos.size(), 1u);
+    EXPECT_NE(run.resultado().rechazos[0].motivo.find("fallo de la biblioteca"), std::string::npos);
 }
 
 TEST_F(Motor, FallaDelPuertoGuardaElArchivoYSoloRegistraLoImpreso) {
@@ -321,12 +428,13 @@ TEST_F(Motor, FamiliaDesconocidaSeRechazaAntesDeConectar) {
     EXPECT_TRUE(tabla("rreporte", "linea").empty());
 }
 
-TEST_F(Motor, FallaDelPuertoEnUnReporteIgualRegistra) {
+// A report that never reached the printer did not happen: it is not logged.
+TEST_F(Motor, FallaDelPuertoEnUnReporteNoRegistra) {
     s.abre = false;
     fija_contador("0099");
     carga({"<REPORTE-Z>"});
     imprime();
-    EXPECT_EQ(tabla("rreporte", "linea"), Lineas{"<REPORTE-Z>"});
+    EXPECT_TRUE(tabla("rreporte", "linea").empty());
     EXPECT_EQ(tabla("contador", "zeta"), Lineas{"0099"});
 }
 

@@ -59,7 +59,9 @@ class Extremo : public ::testing::Test {
         s = vincula(e, avisos, TARVESK_BIN);
         ASSERT_TRUE(avisos.mensajes.empty()) << avisos.mensajes[0].texto;
     }
-    // One run of the printing engine over these lines of `fiscal`.
+    // One run of the printing engine over these lines of `fiscal`; the
+    // printer's number for the document it printed.
+    std::string numero;
     void imprime(const V& lineas) {
         ASSERT_TRUE(t.crea("fiscal", campos_de("fiscal")));
         for (const auto& l : lineas) ASSERT_TRUE(t.actual().agrega({{"linea", l}}));
@@ -68,6 +70,8 @@ class Extremo : public ::testing::Test {
         run.imprime();
         ASSERT_FALSE(p.estados.empty());
         EXPECT_EQ(p.estados.back(), "Finalizado");
+        EXPECT_EQ(run.resultado().estado, EstadoDoc::impreso);
+        numero = run.resultado().numero;
     }
     std::string archivo(const std::string& nombre) {
         auto r = busca_sin_caso(raiz, nombre);
@@ -91,13 +95,15 @@ const V nota = {
     "<FECHA 15/09/2020><HORA 1015>",
     "<RENGLON-EXENTO><DESCRIPCION PAN><CANTIDAD 1><MONTO 10.00>", "<FIN>"};
 
-// The calls of the journal from `desde` on, openings left out.
+// The calls of the journal from `desde` on, openings and status reads left out.
 V enviadas(const ImpresoraFalsa& f, size_t desde = 0) {
     V r;
     auto todas = f.llamadas();
     for (size_t i = desde; i < todas.size(); ++i)
         if (todas[i].rfind("PFSerial", 0) != 0 && todas[i].rfind("PFabrepuerto", 0) != 0 &&
-            todas[i].rfind("OpenFpctrl", 0) != 0 && todas[i].rfind("CloseFpctrl", 0) != 0)
+            todas[i].rfind("OpenFpctrl", 0) != 0 && todas[i].rfind("CloseFpctrl", 0) != 0 &&
+            todas[i].rfind("PFestatus", 0) != 0 && todas[i].rfind("PFultimo", 0) != 0 &&
+            todas[i].rfind("UploadStatusCmd", 0) != 0 && todas[i].rfind("ReadFpStatus", 0) != 0)
             r.push_back(todas[i]);
     return r;
 }
@@ -109,10 +115,12 @@ TEST_F(Extremo, PnpFacturaNotaZetaYMemoria) {
     imprime(factura);
     EXPECT_EQ(enviadas(pnp), (V{"PFabrefiscal(ACME,J-1)=OK", "PFrenglon(ARROZ,2.000,12.50,1)=OK",
                                 "PFtotal()=OK"}));
+    EXPECT_EQ(numero, "00000001");  // the printer's own number, read after the total
     size_t n = pnp.llamadas().size();
     imprime(nota);
     EXPECT_EQ(enviadas(pnp, n), (V{"PFDevolucion(ANA,V-9,00000001,EOA7001234,150920,1015)=OK",
                                    "PFrenglon(PAN,1.000,10.00,0)=OK", "PFtotal()=OK"}));
+    EXPECT_EQ(numero, "00000001");  // the credit notes' own counter
     n = pnp.llamadas().size();
     imprime({factura[0], factura[1], "<DIVISAS 150>"});
     EXPECT_EQ(enviadas(pnp, n).back(), "PFcomando(E|U|150)=OK");
@@ -133,6 +141,7 @@ TEST_F(Extremo, FactoryFacturaZetaYMemoriaAlBuffer) {
     EXPECT_EQ(enviadas(tf),
               (V{"SendCmd(iR*J-1)=1", "SendCmd(iS*ACME)=1", "SendCmd(!000000125000002000ARROZ)=1",
                  "SendCmd(3)=1", "SendCmd(101)=1"}));
+    EXPECT_EQ(numero, "00000001");
     imprime({"<REPORTE-Z>"});
     size_t n = tf.llamadas().size();
     imprime({"<MEMORIA-ZETA / NUMERO><DESDE 000001><HASTA 000001><ARCHIVO-SALIDA z0001.txt>"});
@@ -155,6 +164,7 @@ TEST_F(Extremo, DornixFacturaYZetaPorTcp) {
     e.c_puerta = std::to_string(red.puerto());
     vincula_familia("3");
     imprime(factura);
+    EXPECT_EQ(numero, "00000001");
     imprime({"<REPORTE-Z>"});
     EXPECT_EQ(sim.con_impresora([](dornix::Impresora& i) { return i.ultima_z(); }), 1);
     ASSERT_EQ(sim.con_impresora([](dornix::Impresora& i) { return i.memoria().size(); }), 1u);
