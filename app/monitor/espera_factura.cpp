@@ -9,6 +9,7 @@
 #include <system_error>
 #include <utility>
 
+#include "comun/punto_prueba.h"
 #include "comun/texto.h"
 #include "data/dbf.h"
 #include "monitor/permisos.h"
@@ -264,6 +265,7 @@ Tic Monitor::imprime_tomado(bool recoger) {
     Tomado tomado = std::move(*tomado_);
     tomado_.reset();
     Reclamo& reclamo = tomado.reclamo;
+    punto_de_prueba("reclamo");
     muestra(m_f01);
     // The monitor keeps the document's file to itself: a job run meanwhile
     // (the Z the prompt asks for) finds no document file to remove.
@@ -413,11 +415,13 @@ bool Monitor::registra(Reclamo& reclamo, const Diario& d, const std::vector<std:
            recorta_der(log.texto("linea")) == lineas[ya])
         ++ya;
     auto ahora = dbf::fecha_hora_local(r_.ahora());
-    for (std::size_t i = ya; i < lineas.size(); ++i)
+    for (std::size_t i = ya; i < lineas.size(); ++i) {
         if (!log.agrega({{"fecha", ahora}, {"linea", lineas[i]}})) {
             p_.anota("rreporte: " + log.error());
             return false;
         }
+        punto_de_prueba("registro");
+    }
     return true;
 }
 
@@ -427,6 +431,7 @@ bool Monitor::termina(const fs::path& documento, const Diario& d, RespuestaDoc r
     std::string error;
     if (recoger && con_respuesta && !escribe_respuesta(documento, respuesta, error))
         p_.anota(error);
+    punto_de_prueba("respuesta");
     if (!registra(reclamo, d, lineas_registro(d.texto))) {
         // Printed but not logged: the file and its journal stay, so nothing is
         // printed again, and the log is completed as soon as it can be.
@@ -438,6 +443,7 @@ bool Monitor::termina(const fs::path& documento, const Diario& d, RespuestaDoc r
                  Icono::alto);
         return false;
     }
+    punto_de_prueba("registrado");
     std::error_code ec;
     // Only the document that was printed: a billing program that saw it go may
     // already have written its next one under the same name.

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "comun/punto_prueba.h"
 #include "comun/texto.h"
 #include "data/esquemas.h"
 #include "printing/clase_fila.h"
@@ -198,6 +199,7 @@ bool MotorImpresion::ejecuta(std::size_t i, const Fila& f) {
             Contestacion c;
             try {
                 c = s_.contesta(f.operacion, f.argumentos, buffer_);
+                punto_de_prueba("fila");
             } catch (const std::exception& ex) {
                 c = {Veredicto::rechazada, ex.what()};
             }

@@ -1,0 +1,258 @@
+// The kill matrix with real processes: tarvesk-cli vigilar against the
+// dornix-sim program over TCP, killed with SIGKILL at each point of a
+// document's life (TARVESK_PARADA), then started again with the operator's
+// decision. Every run must end with each invoice printed exactly once with
+// its right total on the simulator's roll, logged exactly once, and its
+// answer file true. TARVESK_MATRIZ_VECES runs each point more times.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <thread>
+
+#include "comun/avisos_grabados.h"
+#include "comun/texto.h"
+#include "data/tablas.h"
+#include "monitor/reclamo.h"
+#include "monitor/respuesta.h"
+#include "printing/documento.h"
+#include "startup/inicio.h"
+
+namespace tarvesk {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+const fs::path bin = TARVESK_BIN;
+
+const std::string factura =
+    "<FACTURA><RIF V-1><RAZON CLIENTE>\r\n"
+    "<RENGLON><DESCRIPCION PAN><CANTIDAD 2><MONTO 1.50>\r\n"
+    "<RENGLON-EXENTO><DESCRIPCION LECHE><CANTIDAD 1><MONTO 10.00>\r\n<FIN>\r\n";
+constexpr const char* total = "13.48";  // 3.00 + 16 % + 10.00 exempt
+
+template <class F>
+bool espera_hasta(F listo, std::chrono::milliseconds limite = 30s) {
+    auto fin = std::chrono::steady_clock::now() + limite;
+    while (!listo()) {
+        if (std::chrono::steady_clock::now() > fin) return false;
+        std::this_thread::sleep_for(10ms);
+    }
+    return true;
+}
+
+pid_t lanza(const std::vector<std::string>& args, const fs::path& salida,
+            const std::string& parada = "") {
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        if (!parada.empty()) ::setenv("TARVESK_PARADA", parada.c_str(), 1);
+        int fd = ::open(salida.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+        int nada = ::open("/dev/null", O_RDONLY);
+        ::dup2(nada, 0);
+        ::dup2(fd, 1);
+        ::dup2(fd, 2);
+        std::vector<std::string> a = args;
+        std::vector<char*> argv;
+        for (auto& s : a) argv.push_back(s.data());
+        argv.push_back(nullptr);
+        ::execv(a[0].c_str(), argv.data());
+        ::_exit(127);
+    }
+    return pid;
+}
+
+int espera_fin(pid_t pid, std::chrono::milliseconds limite = 30s) {
+    int st = 0;
+    auto fin = std::chrono::steady_clock::now() + limite;
+    while (::waitpid(pid, &st, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > fin) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, &st, 0);
+            return -1;
+        }
+        std::this_thread::sleep_for(10ms);
+    }
+    return st;
+}
+
+int cuenta(const std::string& texto, const std::string& que) {
+    int n = 0;
+    for (auto k = texto.find(que); k != std::string::npos; k = texto.find(que, k + 1)) ++n;
+    return n;
+}
+
+struct Punto {
+    const char* parada;
+    int documentos;  // identical invoices dropped together
+    int anuladas;    // documents left open, cancelled before the reprint
+};
+
+class Matriz : public ::testing::TestWithParam<Punto> {
+  protected:
+    void SetUp() override {
+        for (const char* p : {"tarvesk-cli", "dornix-sim", "DN64.so"})
+            if (!fs::exists(bin / p)) GTEST_SKIP() << p << " no construido";
+    }
+    void TearDown() override {
+        for (pid_t p : {vigilar, sim})
+            if (p > 0) {
+                ::kill(p, SIGKILL);
+                ::waitpid(p, nullptr, 0);
+            }
+    }
+
+    // One run: a fresh printer and station, the kill, the decision, the checks.
+    void corre(int vez) {
+        const Punto& punto = GetParam();
+        std::string nombre = punto.parada;
+        for (char& c : nombre)
+            if (c == ':') c = '-';
+        raiz = fs::temp_directory_path() /
+               ("tarvesk-matriz-" + std::to_string(::getpid()) + "-" + nombre + "-" +
+                std::to_string(punto.documentos) + "-" + std::to_string(vez));
+        fs::remove_all(raiz);
+        fs::path cola = raiz / "cola", est = raiz / "caja", roll = raiz / "sim";
+        fs::create_directories(cola);
+        fs::create_directories(roll);
+        fs::create_directories(est);
+
+        fs::path sim_out = raiz / "sim.out";
+        sim = lanza({(bin / "dornix-sim").string(), "--carpeta", roll.string(), "--tcp", "0"},
+                    sim_out);
+        std::string puerta;
+        ASSERT_TRUE(espera_hasta([&] {
+            auto t = lee_archivo(sim_out).value_or("");
+            auto k = t.find("TCP 127.0.0.1:");
+            if (k == std::string::npos || t.find('\n', k) == std::string::npos) return false;
+            puerta = t.substr(k + 14, t.find('\n', k) - k - 14);
+            return true;
+        }));
+        std::string instala = (bin / "tarvesk-cli").string() + " instalar " + est.string() +
+                              " --impresora dornix --ip 127.0.0.1 --puerta " + puerta +
+                              " --rif J-31234567-8 --documentos " + cola.string() +
+                              " --patron '*.txt' --cola si >/dev/null 2>&1";
+        ASSERT_EQ(std::system(instala.c_str()), 0);
+
+        const std::vector<std::string> vigila = {(bin / "tarvesk-cli").string(),
+                                                 "vigilar",
+                                                 "--carpeta",
+                                                 est.string(),
+                                                 "--intervalo",
+                                                 "0.05",
+                                                 "--sin-pausas"};
+        fs::path salida = raiz / "vigilar.out";
+        vigilar = lanza(vigila, salida, punto.parada);
+        ASSERT_TRUE(espera_hasta([&] {
+            return lee_archivo(salida).value_or("").find("Esperando") != std::string::npos;
+        })) << lee_archivo(salida).value_or("");
+        std::vector<fs::path> docs;
+        for (int i = 0; i < punto.documentos; ++i) {
+            docs.push_back(cola / ("factura" + std::to_string(i + 1) + ".txt"));
+            fs::path tmp = cola / ("f" + std::to_string(i) + ".tmp");
+            std::ofstream(tmp, std::ios::binary) << factura;
+            fs::rename(tmp, docs.back());
+        }
+        int st = espera_fin(vigilar);
+        vigilar = -1;
+        ASSERT_TRUE(WIFSIGNALED(st) && WTERMSIG(st) == SIGKILL)
+            << "no se detuvo en " << punto.parada << "\n"
+            << lee_archivo(salida).value_or("");
+
+        // The operator's decision: each document waiting for one is printed
+        // again; the program asks the printer what became of it first.
+        std::vector<std::string> decide = vigila;
+        for (const auto& d : docs)
+            if (auto r = lee_reclamo(reclamo_de(d));
+                r && (r->etapa == Etapa::enviando || r->etapa == Etapa::interrumpido ||
+                      r->etapa == Etapa::incompleto)) {
+                decide.push_back("--reimprimir");
+                decide.push_back(d.filename().string());
+            }
+        vigilar = lanza(decide, salida);
+        ASSERT_TRUE(espera_hasta([&] {
+            for (const auto& d : docs)
+                if (fs::exists(d) || fs::exists(reclamo_de(d))) return false;
+            return true;
+        })) << lee_archivo(salida).value_or("");
+        ::kill(vigilar, SIGTERM);
+        st = espera_fin(vigilar);
+        vigilar = -1;
+        EXPECT_TRUE(WIFEXITED(st)) << lee_archivo(salida).value_or("");
+        ::kill(sim, SIGTERM);
+        espera_fin(sim, 5s);
+        sim = -1;
+
+        // On paper: each invoice numbered once, every total right; a document
+        // left open was cancelled, never completed with the reprint's rows.
+        std::string rollo = lee_archivo(roll / "rollo.txt").value_or("");
+        EXPECT_EQ(cuenta(rollo, "FACTURA No "), punto.documentos) << rollo;
+        EXPECT_EQ(cuenta(rollo, "TOTAL "), punto.documentos) << rollo;
+        int bien = 0;
+        for (std::size_t k = rollo.find("TOTAL "); k != std::string::npos;
+             k = rollo.find("TOTAL ", k + 1))
+            bien += recorta(rollo.substr(k + 6, rollo.find('\n', k) - k - 6)) == total;
+        EXPECT_EQ(bien, punto.documentos) << rollo;
+        EXPECT_EQ(cuenta(rollo, "*** FACTURA ANULADA ***"), punto.anuladas) << rollo;
+
+        // In the log: each document's lines exactly once.
+        Estado e;
+        carpetas_de(e, est);
+        AvisosGrabados avisos;
+        RelojFalso reloj;
+        Tablas t(e, avisos, reloj);
+        ASSERT_TRUE(t.abrir("rreporte"));
+        std::map<std::string, int> veces;
+        t.actual().recorre([&](dbf::Tabla& x) {
+            ++veces[recorta_der(x.texto("linea"))];
+            return true;
+        });
+        for (const auto& l : lineas_de(factura))
+            EXPECT_EQ(veces[recorta_der(l)], punto.documentos) << l;
+        EXPECT_EQ(veces.size(), lineas_de(factura).size());
+
+        // The answer: printed, with the number the printer gave it.
+        for (const auto& d : docs) {
+            std::string r = lee_archivo(ruta_respuesta(d)).value_or("");
+            EXPECT_NE(r.find("\"estado\":\"impreso\""), std::string::npos) << r;
+            EXPECT_EQ(r.find("\"numero\":\"00000000\""), std::string::npos) << r;
+        }
+        if (!HasFailure()) fs::remove_all(raiz);
+    }
+
+    fs::path raiz;
+    pid_t vigilar = -1, sim = -1;
+};
+
+TEST_P(Matriz, CadaFacturaSaleUnaVezSeRegistraUnaVezYSuRespuestaEsCierta) {
+    int veces = 2;
+    if (const char* v = std::getenv("TARVESK_MATRIZ_VECES")) veces = std::max(1, std::atoi(v));
+    for (int i = 1; i <= veces && !HasFailure(); ++i) corre(i);
+}
+
+// After the claim; after the opening, after each item and after the total
+// with its answer not yet judged (rows 1 to 4); after the answer file, in the
+// middle of the log, after the log; and two identical invoices, killed in the
+// middle of the second one's log.
+INSTANTIATE_TEST_SUITE_P(Puntos, Matriz,
+                         ::testing::Values(Punto{"reclamo", 1, 0}, Punto{"fila:1", 1, 1},
+                                           Punto{"fila:2", 1, 1}, Punto{"fila:3", 1, 1},
+                                           Punto{"fila:4", 1, 0}, Punto{"respuesta", 1, 0},
+                                           Punto{"registro:2", 1, 0}, Punto{"registrado", 1, 0},
+                                           Punto{"registro:6", 2, 0}),
+                         [](const auto& i) {
+                             std::string n = i.param.parada;
+                             for (char& c : n)
+                                 if (c == ':') c = '_';
+                             return n + "_" + std::to_string(i.param.documentos);
+                         });
+
+}  // namespace
+}  // namespace tarvesk
