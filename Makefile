@@ -2,7 +2,7 @@
 BUILD ?= build
 JOBS  ?= $(shell nproc)
 
-.PHONY: deps build test test-sanitize demo demo-consola bench dll clean
+.PHONY: deps build test test-sanitize demo demo-consola bench dll test-windows clean
 
 deps:
 	bash scripts/install-deps
@@ -42,5 +42,16 @@ dll: deps
 	cmake --build $(BUILD)-win32 -j $(JOBS)
 	bash scripts/check-dll $(BUILD)-win64/bin/DN64.DLL $(BUILD)-win32/bin/DN32.DLL
 
+# The conformance table with the DLLs under 64- and 32-bit Wine beside the
+# Linux libraries (serial through Wine's COM mapping, TCP on 127.0.0.1), and
+# the time per command over a 9600-baud line for each. Installs Wine first.
+test-windows: dll
+	bash scripts/install-windows --wine
+	cmake -S . -B $(BUILD)-wine -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARVESK_WINDOWS_BUILD=$(abspath $(BUILD))
+	cmake --build $(BUILD)-wine -j $(JOBS) --target pruebas_driver_conformidad bench_driver_anfitriones
+	bash scripts/prefijo-wine $(BUILD)-wine/wine
+	cd $(BUILD)-wine && ctest -R Conformidad --output-on-failure -j 4 --timeout 600
+	$(BUILD)-wine/bin/bench_driver_anfitriones
+
 clean:
-	rm -rf $(BUILD) $(BUILD)-san $(BUILD)-win64 $(BUILD)-win32
+	rm -rf $(BUILD) $(BUILD)-san $(BUILD)-win64 $(BUILD)-win32 $(BUILD)-wine

@@ -118,12 +118,16 @@ TEST(Carga, DN64ComoLaAbreUnaAplicacion) {
 #ifdef TARVESK_DN32
 TEST(Carga, DN32DesdeUnAnfitrionDe32Bits) {
     Linea linea;
-    const std::string r = salida_de(bin + "/dn_anfitrion32 " + bin + "/DN32.so 2>&1");
+    const std::string r = salida_de(
+        "printf 'PFultimo\\nPFabrepuerto\\t1\\nPFSerial\\nPFultimo\\nPFestatus\\tN\\n"
+        "PFAbreNF\\nPFLineaNF\\tPrueba de 32 bits\\nPFCierraNF\\nPFrepz\\n"
+        "PFcierrapuerto\\nPFSerial\\n' | " +
+        bin + "/dn_anfitrion32 " + bin + "/DN32.so 2>&1");
+    // "@@ NAME=RESULT MS" lines, as NAME=RESULT.
     std::vector<std::string> llamadas;
     std::istringstream in(r);
     for (std::string l; std::getline(in, l);)
-        if (l.rfind("PF", 0) == 0 || l.rfind("bits=", 0) == 0 || l.rfind("dlopen=", 0) == 0)
-            llamadas.push_back(l);
+        if (l.rfind("@@ ", 0) == 0) llamadas.push_back(l.substr(3, l.rfind(' ') - 3));
     const std::vector<std::string> esperadas = {
         "bits=32",
         "PFultimo=NP",
