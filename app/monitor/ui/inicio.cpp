@@ -119,12 +119,7 @@ inicio::inicio(Kit& kit, Tablas& tablas, const DatosSoporte& soporte, AtajoCalcu
       fecha_pulso_(
           kit.reloj, 200ms, [this] { paso_fecha(); }, this),
       recupera_foco_(
-          kit.reloj, 200ms,
-          [this] {
-              recupera_foco_.para();
-              if (!QApplication::activeWindow() && isVisible()) activateWindow();
-          },
-          this),
+          kit.reloj, 200ms, [this] { recupera_foco(); }, this),
       pie_pulso_(
           kit.reloj, 5000ms,
           [this] {
@@ -461,6 +456,22 @@ void inicio::sigue_foco() {
         verificacion_.arranca(300ms);
     else
         arranca_timers();
+}
+
+// After a form or dialog the focus comes back here. A window manager may
+// hand it to nobody, or the closed window may still hold it for a moment:
+// ask again, for a few seconds, while no other window of the program is up.
+void inicio::recupera_foco() {
+    QWidget* activa = QApplication::activeWindow();
+    bool otra = (activa && activa != this && activa->isVisible()) ||
+                QApplication::activeModalWidget() != nullptr;
+    if (isActiveWindow() || !isVisible() || otra || ++intentos_foco_ > 15) {
+        recupera_foco_.para();
+        intentos_foco_ = 0;
+        return;
+    }
+    raise();
+    activateWindow();
 }
 
 void inicio::pierde_foco() {

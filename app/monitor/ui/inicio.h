@@ -69,6 +69,7 @@ class inicio : public QWidget, private Ventana {
     void verifica();
     void verifica_de_nuevo();
     void muestra_carpeta();
+    void recupera_foco();
     void estado_impresora(const std::string& texto);
     void tic_espera();
     void parpadeo();
@@ -129,6 +130,7 @@ class inicio : public QWidget, private Ventana {
     bool tras_salida_ = false;
     bool cerrando_ = false;
     bool en_tic_ = false;
+    int intentos_foco_ = 0;
 };
 
 }  // namespace tarvesk::ui

@@ -20,6 +20,7 @@ namespace tarvesk::ui {
 
 // A label written bottom to top.
 class LetreroVertical : public QLabel {
+    Q_OBJECT
   public:
     using QLabel::QLabel;
     QSize sizeHint() const override;

@@ -43,9 +43,10 @@ Interruptor::Interruptor(Reloj& reloj, QWidget* padre)
 
 // Both sides in one capital letter: "SÍ" beside "NO".
 QFont Interruptor::letra() const {
+    // Large enough for the accent to read as a capital's, not as an "í".
     QFont f = font();
     f.setBold(true);
-    f.setCapitalization(QFont::AllUppercase);
+    f.setPixelSize(std::max(12, height() * 2 / 5));
     return f;
 }
 

@@ -3,9 +3,11 @@
 // the README's), else in the build folder.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QEnterEvent>
 #include <QFileDialog>
 #include <QImage>
 #include <QLineEdit>
@@ -47,6 +49,10 @@ TEST_F(Pantallas, FormulariosDeZetas) {
         hijo<QSpinBox>(&f, "hasta")->setValue(8);
         hijo<QLineEdit>(&f, "destino")->setText("/home/tienda/tarvesk/XLS/");
         foto(&f, "obtener_z");
+        // The image button's caption while the pointer is over it.
+        QEnterEvent entra(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+        QApplication::sendEvent(hijo<boton_cmd_img>(&f, "obtener")->boton(), &entra);
+        foto(&f, "obtener_z_titulo");
     }
     {
         zeta_anterior f(en);
@@ -123,6 +129,16 @@ TEST_F(Pantallas, FormulariosDeConfiguracion) {
     for (int i = 0; i < pestanas->count(); ++i) {
         pestanas->setCurrentIndex(i);
         foto(&f, nombres[i]);
+    }
+    // Each image button's caption while the pointer is over it.
+    pestanas->setCurrentIndex(1);
+    for (auto* b : ed->findChildren<boton_cmd_img*>()) {
+        QEnterEvent entra(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+        QApplication::sendEvent(b->boton(), &entra);
+        EXPECT_FALSE(b->boton()->text().isEmpty()) << b->objectName().toStdString();
+        EXPECT_EQ(textos_cortados(b), QStringList());
+        QEvent sale(QEvent::Leave);
+        QApplication::sendEvent(b->boton(), &sale);
     }
 }
 

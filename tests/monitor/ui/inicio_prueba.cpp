@@ -5,9 +5,12 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
+#include <QTimer>
 
 #include "../../startup/ui/banco.h"
+#include "../../uikit/ui/pantalla.h"
 #include "monitor/ui/inicio.h"
 #include "monitor/ui/menu.h"
 #include "monitor/ui/textos_inicio.h"
@@ -252,6 +255,63 @@ Reloj::Instante local(int anio, int mes, int dia, int hora, int minuto) {
     tm.tm_min = minuto;
     tm.tm_isdst = -1;
     return std::chrono::system_clock::from_time_t(std::mktime(&tm));
+}
+
+// Under a real window manager (ventanas_reales.sh): the window opens
+// maximised and active, pauses under the cover while another window has the
+// focus, a dialog included, and has it back, polling again, once that window
+// has gone.
+TEST(VentanaReal, MaximizadaPausadaBajoOtraVentanaYConElFocoDeVuelta) {
+    if (!con_gestor_de_ventanas()) GTEST_SKIP() << "solo con gestor de ventanas";
+    Principal p;
+    auto w = p.abre(nullptr, nullptr);
+    // Real events from the window manager, the program's clock moved along.
+    auto llega = [&](std::function<bool()> condicion) {
+        return QTest::qWaitFor(
+            [&] {
+                avanza(p.b.reloj, 50ms);
+                return condicion();
+            },
+            5000);
+    };
+    auto vigilando = [&] {
+        return w->isActiveWindow() && !w->cubierta_visible() && w->monitoreando();
+    };
+    bool revisado = false;
+    QTimer::singleShot(0, [&] {
+        EXPECT_TRUE(llega([&] { return w->isMaximized() && w->isActiveWindow(); }));
+        EXPECT_EQ(w->frameGeometry(), w->screen()->availableGeometry());
+        EXPECT_TRUE(llega(vigilando));  // the printer check, then the poll
+
+        // Another program's window takes the focus: the monitor pauses.
+        QWidget otra;
+        otra.setWindowTitle("Otro programa");
+        otra.resize(400, 300);
+        otra.show();
+        otra.activateWindow();
+        EXPECT_TRUE(llega([&] { return otra.isActiveWindow(); }));
+        EXPECT_TRUE(w->cubierta_visible());
+        EXPECT_FALSE(w->monitoreando());
+        otra.close();  // the window manager gives the focus back
+        EXPECT_TRUE(llega(vigilando));
+
+        // A dialog of the program: paused while it is up, focus back after.
+        bool pausado = false;
+        dentro([&](QWidget* d) {
+            ASSERT_TRUE(d);
+            EXPECT_TRUE(llega([&] { return d->isActiveWindow(); }));
+            pausado = w->cubierta_visible() && !w->monitoreando();
+            QTest::keyClick(d, Qt::Key_Escape);
+        });
+        QTest::keyClick(w.get(), Qt::Key_Escape);  // SALIR opens the exit dialog
+        EXPECT_TRUE(pausado);
+        EXPECT_TRUE(llega(vigilando));
+        revisado = true;
+        p.b.estado.swsalir = true;
+        w->close();
+    });
+    w->ejecuta();
+    EXPECT_TRUE(revisado);
 }
 
 TEST(TextosInicio, RelojFechaEstacionYRotacion) {

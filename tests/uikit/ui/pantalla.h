@@ -1,14 +1,21 @@
 #pragma once
-// Screenshots of the windows for docs/pantallas: where they go, and a check
-// that each picture is a drawn window, not a blank.
+// Screenshots of the windows for docs/pantallas: where they go, a check that
+// each picture is a drawn window, not a blank, and that none of its texts is
+// cut.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QGuiApplication>
 #include <QImage>
+#include <QScreen>
 #include <QString>
+#include <QTest>
 #include <QWidget>
+#include <QWindow>
 #include <cstdlib>
+
+#include "recortes.h"
 
 namespace tarvesk::ui {
 
@@ -19,18 +26,56 @@ inline QString carpeta_pantallas() {
     return c;
 }
 
+// Under a window manager (ventanas_reales.sh) the picture is what the
+// screen shows where the window is; elsewhere the window drawn by itself.
+inline bool con_gestor_de_ventanas() {
+    return QGuiApplication::platformName() == QLatin1String("xcb");
+}
+
+// Sampled pixels unlike the bottom middle one: few in a blank picture.
+inline int diferentes(const QImage& img) {
+    if (img.width() < 8 || img.height() < 8) return 0;
+    int n = 0;
+    QRgb esquina = img.pixel(img.width() / 2, img.height() - 3);
+    for (int y = 0; y < img.height(); y += 7)
+        for (int x = 0; x < img.width(); x += 7) n += img.pixel(x, y) != esquina;
+    return n;
+}
+
+inline QImage imagen_de(QWidget* w) {
+    if (!con_gestor_de_ventanas() || !w->isWindow() || !w->isVisible()) return w->grab().toImage();
+    EXPECT_TRUE(QTest::qWaitFor(
+        [w] { return w->windowHandle() && w->windowHandle()->isExposed() && w->height() > 8; },
+        3000));
+    w->raise();
+    w->update();
+    // The server shows what the window painted a moment later.
+    QImage img;
+    for (int i = 0; i < 60; ++i) {
+        QTest::qWait(50);
+        QRect r(w->mapToGlobal(QPoint(0, 0)), w->size());  // frameless: no frame to add
+        img = w->screen()->grabWindow(0, r.x(), r.y(), r.width(), r.height()).toImage();
+        if (diferentes(img) > 50) break;
+        if (i == 59)
+            ADD_FAILURE() << "pantalla en blanco: " << w->objectName().toStdString() << " " << r.x()
+                          << "," << r.y() << " " << r.width() << "x" << r.height() << " expuesta "
+                          << w->windowHandle()->isExposed() << " img " << img.width() << "x"
+                          << img.height() << " activa " << w->isActiveWindow();
+    }
+    return img;
+}
+
 inline void guarda_pantalla(QWidget* w, const char* nombre) {
     ASSERT_TRUE(w);
     QCoreApplication::processEvents();  // pending layouts first
-    QImage img = w->grab().toImage();
+    QImage img = imagen_de(w);
     ASSERT_FALSE(img.isNull());
-    int distintos = 0;
-    QRgb esquina = img.pixel(img.width() / 2, img.height() - 3);
-    for (int y = 0; y < img.height(); y += 7)
-        for (int x = 0; x < img.width(); x += 7) distintos += img.pixel(x, y) != esquina;
-    EXPECT_GT(distintos, 50) << nombre;
+    EXPECT_GT(diferentes(img), 50) << nombre;
     QString ruta = carpeta_pantallas() + "/" + nombre + ".png";
     EXPECT_TRUE(img.save(ruta)) << ruta.toStdString();
+    // What the picture shows is also measured: no text cut by its widget.
+    const QStringList cortados = textos_cortados(w);
+    EXPECT_TRUE(cortados.isEmpty()) << nombre << ":\n  " << cortados.join("\n  ").toStdString();
 }
 
 }  // namespace tarvesk::ui

@@ -74,6 +74,11 @@ TEST(Pantallas, SalidaYSoporte) {
         guarda(w, "salida2_si");
     });
     salida(b.kit);
+    // After a refused error dialog the text is the longer one.
+    b.estado.swsalida = true;
+    dentro([&](QWidget* w) { guarda(w, "salida2_debe"); });
+    salida(b.kit);
+    b.estado.swsalida = false;
     dentro([&](QWidget* w) { guarda(w, "contacto"); });
     abre_contacto(b.kit);
 }
