@@ -434,7 +434,9 @@ bool Monitor::termina(const fs::path& documento, const Diario& d, RespuestaDoc r
     punto_de_prueba("respuesta");
     if (!registra(reclamo, d, lineas_registro(d.texto))) {
         // Printed but not logged: the file and its journal stay, so nothing is
-        // printed again, and the log is completed as soon as it can be.
+        // printed again, and the log is completed as soon as it can be. The
+        // operator hears of it once, not at every tick.
+        if (!sin_registro_.insert(documento.string()).second) return false;
         a_.aviso(e_.c_aviso,
                  "El documento " + documento.filename().string() +
                      " se imprimi\xF3 pero no se pudo anotar en el registro (" + t_.ultimo_error() +
@@ -444,6 +446,7 @@ bool Monitor::termina(const fs::path& documento, const Diario& d, RespuestaDoc r
         return false;
     }
     punto_de_prueba("registrado");
+    sin_registro_.erase(documento.string());
     std::error_code ec;
     // Only the document that was printed: a billing program that saw it go may
     // already have written its next one under the same name.

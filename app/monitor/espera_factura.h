@@ -11,6 +11,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -186,6 +187,8 @@ class Monitor {
         Reloj::Instante desde;
     };
     std::map<std::string, Visto> cortos_;
+    // Printed documents whose lines the log could not take yet, already told.
+    std::set<std::string> sin_registro_;
 };
 
 // The message for a document interrupted at `desde`, and why.

@@ -799,5 +799,36 @@ TEST_F(Vigilancia, AjusteDeInstalacionQuitaLasPausas) {
     }
 }
 
+// The log cannot be written (a full disk, a read-only datos/): the printed
+// document is neither printed again nor lost, the operator is told once, and
+// the log is completed as soon as it can take the lines.
+TEST_F(Vigilancia, RegistroImposibleNoReimprimeYSeCompletaDespues) {
+    fs::path f = escribe("a.txt", factura);
+    ASSERT_TRUE(t.abrir("rreporte"));
+    t.cierra_todas();
+    fs::path log = t.ruta_de("rreporte");
+    fs::remove(log);
+    fs::create_directory(log);  // a table that cannot be opened
+    EXPECT_EQ(m().tick(), Tic::impreso);
+    EXPECT_EQ(m().tick(), Tic::esperando);
+    EXPECT_EQ(m().tick(), Tic::esperando);
+    EXPECT_EQ(s.llamadas.size(), 3u);  // printed once
+    EXPECT_TRUE(fs::exists(f));
+    EXPECT_NE(respuesta(f).find("\"estado\":\"impreso\""), std::string::npos);
+    int avisados = 0;
+    for (const auto& a : avisos.mensajes)
+        avisados += a.texto.find("no se pudo anotar en el registro") != std::string::npos;
+    EXPECT_EQ(avisados, 1);
+
+    fs::remove(log);
+    ASSERT_TRUE(t.crea("rreporte", campos_de("rreporte")));
+    t.cierra_todas();
+    EXPECT_EQ(m().tick(), Tic::esperando);
+    EXPECT_FALSE(fs::exists(f));
+    EXPECT_FALSE(fs::exists(reclamo_de(f)));
+    EXPECT_EQ(tabla("rreporte").size(), 3u);
+    EXPECT_EQ(s.llamadas.size(), 3u);
+}
+
 }  // namespace
 }  // namespace tarvesk

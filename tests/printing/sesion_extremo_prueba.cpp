@@ -134,6 +134,31 @@ TEST_F(Extremo, PnpFacturaNotaZetaYMemoria) {
     EXPECT_EQ(std::count(z.begin(), z.end(), ','), 24);
 }
 
+// The Factory printer that stops answering stops the document as the other
+// families do: nothing more is sent, nothing counts as printed.
+TEST_F(Extremo, FactoryQueDejaDeResponderDetieneElDocumento) {
+    ImpresoraFalsa tf(ImpresoraFalsa::factory);
+    vincula_familia("2");
+    ASSERT_TRUE(t.crea("fiscal", campos_de("fiscal")));
+    for (const auto& l : factura) ASSERT_TRUE(t.actual().agrega({{"linea", l}}));
+    // The printer goes silent as the item, the third row, is shown.
+    struct : PantallaMuda {
+        ImpresoraFalsa* tf;
+        void contador(const std::string& c) override {
+            if (c.rfind("03/", 0) == 0) tf->pon("sin_respuesta", "1");
+        }
+    } p;
+    p.tf = &tf;
+    MotorImpresion run(e, t, *s, reloj, p);
+    run.imprime();
+    EXPECT_EQ(run.resultado().estado, EstadoDoc::interrumpido);
+    EXPECT_EQ(run.resultado().mensaje, texto_interrumpido);
+    auto enviadas_tf = enviadas(tf);
+    ASSERT_FALSE(enviadas_tf.empty());
+    EXPECT_EQ(enviadas_tf.back().rfind("SendCmd(!", 0), 0u) << enviadas_tf.back();
+    EXPECT_EQ(tf.valor("factura"), "");  // never totalled
+}
+
 TEST_F(Extremo, FactoryFacturaZetaYMemoriaAlBuffer) {
     ImpresoraFalsa tf(ImpresoraFalsa::factory);
     vincula_familia("2");

@@ -24,7 +24,9 @@ struct Ajustes {
     std::function<std::time_t()> reloj;
 };
 
-// Status word 1 bits.
+// Status word 1 bits. The application's reconciliation after a crash reads
+// kFiscalAbierto from the "N" status (with the last invoice and credit-note
+// numbers, which move only when a total closes a document): driver/README.md.
 constexpr uint16_t kEnLinea = 0x0600;
 constexpr uint16_t kNoFiscalAbierto = 0x0001;
 constexpr uint16_t kFiscalAbierto = 0x0002;
