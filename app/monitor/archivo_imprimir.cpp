@@ -9,6 +9,7 @@
 #include <array>
 
 #include "comun/texto.h"
+#include "monitor/reclamo.h"
 
 namespace tarvesk {
 
@@ -68,7 +69,7 @@ bool coincide(std::string_view nombre, std::string_view patron) {
     return p == patron.size();
 }
 
-std::vector<std::string> lista(const Patron& p) {
+std::vector<std::string> lista(const Patron& p, std::set<std::string>* reclamados) {
     std::vector<std::pair<std::string, std::string>> vistos;  // capitals first, for the order
     std::vector<std::string> r;
     if (p.nombre.empty()) return r;
@@ -76,7 +77,12 @@ std::vector<std::string> lista(const Patron& p) {
     if (!d) return r;
     int dfd = ::dirfd(d);
     while (dirent* e = ::readdir(d)) {
-        if (e->d_name[0] == '.' || !coincide(e->d_name, p.nombre)) continue;
+        if (e->d_name[0] == '.') {
+            if (reclamados && es_reclamo(e->d_name))
+                reclamados->insert(documento_de(e->d_name).string());
+            continue;
+        }
+        if (!coincide(e->d_name, p.nombre)) continue;
         if (e->d_type != DT_REG) {
             struct stat st;
             if (e->d_type != DT_UNKNOWN && e->d_type != DT_LNK) continue;

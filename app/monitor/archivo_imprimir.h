@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,7 +39,9 @@ Patron patron_de(const Estado& e);
 bool coincide(std::string_view nombre, std::string_view patron);
 
 // The regular, visible files of the folder matching the pattern, by name.
-std::vector<std::string> lista(const Patron& p);
+// With `reclamados`, the same reading of the folder also gives the names of
+// the documents that have a claim journal beside them.
+std::vector<std::string> lista(const Patron& p, std::set<std::string>* reclamados = nullptr);
 
 // Whether another process still has the file open for writing.
 enum class Escritura { libre, ocupado, desconocido };

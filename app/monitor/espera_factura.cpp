@@ -139,18 +139,27 @@ Tic Monitor::tick(Ventana* ventana) {
 std::string Monitor::archivo_imprimir() {
     tomado_.reset();
     Patron p = patron_de(e_);
-    auto nombres = lista(p);
+    std::set<std::string> reclamados;
+    auto nombres = lista(p, &reclamados);
     std::map<std::string, Huella> vistas;
     std::map<std::string, Incompleto> incompletos;
     for (const auto& nombre : nombres) {
         fs::path ruta = p.carpeta / nombre;
         Huella h;
         if (!huella_de(ruta, h)) continue;  // gone since the listing
-        vistas[nombre] = h;
-        if (fs::exists(reclamo_de(ruta))) {
+        if (reclamados.count(nombre)) {
             // Another station is printing it, or a run of ours left it for
             // the operator: either way it is not ours to take now.
             if (!lee_reclamo(reclamo_de(ruta))) descarta_incompleto(reclamo_de(ruta));
+            continue;
+        }
+        // Read before and found wanting, and not changed since: the same
+        // reason, without opening it. Held by its writer or not, it can only
+        // be taken once it changes.
+        if (auto antes = incompletos_.find(nombre);
+            antes != incompletos_.end() && antes->second.huella == h) {
+            if (antes->second.motivo != ultimo_estado_) muestra(antes->second.motivo);
+            incompletos.insert(incompletos_.extract(antes));
             continue;
         }
         switch (escritura_de(ruta)) {
@@ -158,6 +167,7 @@ std::string Monitor::archivo_imprimir() {
                 muestra(m_f04);
                 continue;
             case Escritura::desconocido: {
+                vistas[nombre] = h;
                 auto antes = huellas_.find(nombre);
                 if (antes == huellas_.end() || !(antes->second == h)) {
                     muestra(m_f04);
@@ -167,12 +177,6 @@ std::string Monitor::archivo_imprimir() {
             }
             case Escritura::libre:
                 break;
-        }
-        if (auto antes = incompletos_.find(nombre);
-            antes != incompletos_.end() && antes->second.huella == h) {
-            muestra(antes->second.motivo);  // the same file: the same reason, unread
-            incompletos.insert(*antes);
-            continue;
         }
         auto leido = r_.ahora();
         std::string mostrado = std::exchange(ultimo_estado_, {});

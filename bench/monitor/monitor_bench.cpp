@@ -1,6 +1,7 @@
 // The monitor's tick over crowded folders, and how long a document waits
 // between its arrival and the printer beside the pauses the run must make.
 #include <benchmark/benchmark.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -33,14 +34,15 @@ struct SinImpresora : Sesion {
 };
 
 struct Carpeta {
-    fs::path raiz = fs::temp_directory_path() / ("tarvesk-bench-" + std::to_string(::getpid()));
+    fs::path raiz;
     Estado e;
     AvisosGrabados avisos;
     RelojFalso reloj;
     Tablas t{e, avisos, reloj};
     PantallaMuda pantalla;
 
-    Carpeta() {
+    explicit Carpeta(const std::string& cual = "")
+        : raiz(fs::temp_directory_path() / ("tarvesk-bench-" + std::to_string(::getpid()) + cual)) {
         fs::remove_all(raiz);
         fs::create_directories(raiz / "entrada");
         std::string error;
@@ -77,12 +79,64 @@ void BM_TickDiezMilNoCoinciden(benchmark::State& st) {
 }
 BENCHMARK(BM_TickDiezMilNoCoinciden)->Unit(benchmark::kMillisecond);
 
-void BM_TickMilIncompletos(benchmark::State& st) {
+std::string incompleto() {
     std::string cuerpo = "<FACTURA><RIF V-1><RAZON CLIENTE>\r\n";
     for (int i = 0; i < 20; ++i) cuerpo += "<RENGLON><DESCRIPCION PAN><CANTIDAD 1><MONTO 1.00>\r\n";
-    ticks(st, 1000, ".txt", cuerpo);
+    return cuerpo;
+}
+
+void BM_TickMilIncompletos(benchmark::State& st) {
+    ticks(st, 1000, ".txt", incompleto());
 }
 BENCHMARK(BM_TickMilIncompletos)->Unit(benchmark::kMillisecond);
+
+double cpu_ms() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+// In one run, the CPU time of a tick over 1,000 incomplete files left
+// unchanged for an hour, over the same files each read again (as every tick
+// did before, and still does for a file changed a moment ago), and over
+// 10,000 files the pattern does not match.
+void BM_TickIncompletosFrenteANoCoinciden(benchmark::State& st) {
+    Carpeta ajenos("-ajenos"), incompletos("-incompletos");
+    for (int i = 0; i < 10000; ++i)
+        std::ofstream(ajenos.raiz / "entrada" / (std::to_string(i) + ".txt.dat")) << "x";
+    for (int i = 0; i < 1000; ++i)
+        std::ofstream(incompletos.raiz / "entrada" / (std::to_string(i) + ".txt")) << incompleto();
+    incompletos.reloj.fija(std::chrono::system_clock::now() + 1h);
+    RelojFalso antes_de_escribir;  // every file newer than its reading: read each time
+    SinImpresora s;
+    Monitor m_ajenos(ajenos.e, ajenos.t, s, ajenos.reloj, ajenos.avisos, ajenos.pantalla);
+    Monitor m_inc(incompletos.e, incompletos.t, s, incompletos.reloj, incompletos.avisos,
+                  incompletos.pantalla);
+    Monitor m_releidos(incompletos.e, incompletos.t, s, antes_de_escribir, incompletos.avisos,
+                       incompletos.pantalla);
+    m_inc.tick();  // the first tick reads them all once
+    double ajenos_ms = 0, inc_ms = 0, releidos_ms = 0;
+    int n = 0;
+    auto mide = [&](Monitor& m, AvisosGrabados& a, double& total) {
+        double t0 = cpu_ms();
+        if (m.tick() != Tic::esperando) st.SkipWithError("se tom\xC3\xB3 un archivo");
+        total += cpu_ms() - t0;
+        a.estados.clear();
+    };
+    for (auto _ : st) {
+        mide(m_ajenos, ajenos.avisos, ajenos_ms);
+        mide(m_inc, incompletos.avisos, inc_ms);
+        mide(m_releidos, incompletos.avisos, releidos_ms);
+        ++n;
+    }
+    st.counters["ms_no_coinciden"] = ajenos_ms / n;
+    st.counters["ms_incompletos"] = inc_ms / n;
+    st.counters["ms_incompletos_releidos"] = releidos_ms / n;
+    st.counters["razon"] = inc_ms / ajenos_ms;
+    st.counters["razon_releidos"] = releidos_ms / ajenos_ms;
+    st.counters["meta"] = 1;
+}
+BENCHMARK(BM_TickIncompletosFrenteANoCoinciden)->Unit(benchmark::kMillisecond)->Iterations(30);
 
 // Notes when the run first reaches the printer: the connection check that
 // opens every run, and the document's first row.
