@@ -7,9 +7,9 @@
 #include <charconv>
 #include <filesystem>
 
+#include "comun/ajustes.h"
 #include "comun/texto.h"
 #include "printing/familias.h"
-#include "startup/ajustes.h"
 
 namespace tarvesk {
 

@@ -15,10 +15,10 @@
 
 #include "comun/avisos.h"
 #include "comun/estado.h"
+#include "comun/puertos.h"
 #include "config/parametros.h"
 #include "data/dbf.h"
 #include "data/tablas.h"
-#include "startup/puertos.h"
 
 namespace tarvesk {
 

@@ -1,6 +1,6 @@
 #include "monitor/sin_pausas.h"
 
-#include "startup/ajustes.h"
+#include "comun/ajustes.h"
 
 namespace tarvesk {
 

@@ -2,8 +2,8 @@
 
 #include <charconv>
 
+#include "comun/puertos.h"
 #include "printing/familias.h"
-#include "startup/puertos.h"
 
 namespace tarvesk {
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "comun/ajustes.h"
 #include "comun/texto.h"
-#include "startup/ajustes.h"
 #include "startup/clave.h"
 
 namespace tarvesk {

@@ -1,6 +1,6 @@
 #include "startup/error_global.h"
 
-#include "startup/ajustes.h"
+#include "comun/ajustes.h"
 
 namespace tarvesk {
 

@@ -5,7 +5,7 @@
 #include <fstream>
 
 #include "../zreports/instalacion.h"
-#include "startup/ajustes.h"
+#include "comun/ajustes.h"
 #include "zreports/tramas_iniciales.h"
 
 using namespace tarvesk;

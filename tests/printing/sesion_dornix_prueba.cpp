@@ -1,7 +1,5 @@
 // Dornix session routines through the real DN64.so and the printer
 // simulator, over loopback TCP and over a pseudo-terminal.
-#ifdef TARVESK_CON_SIMULADOR
-
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -128,5 +126,3 @@ TEST_F(SesionDornix, SinImpresoraLaAperturaMuestraLasTresRespuestas) {
 
 }  // namespace
 }  // namespace tarvesk
-
-#endif

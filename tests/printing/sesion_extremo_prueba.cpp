@@ -16,10 +16,8 @@
 #include "printing/familia.h"
 #include "printing/motor.h"
 
-#ifdef TARVESK_CON_SIMULADOR
 #include "puerto_tcp.h"
 #include "simulador.h"
-#endif
 
 namespace tarvesk {
 namespace {
@@ -178,7 +176,6 @@ TEST_F(Extremo, FactoryFacturaZetaYMemoriaAlBuffer) {
     EXPECT_EQ(z, tf.valor("z.1"));
 }
 
-#ifdef TARVESK_CON_SIMULADOR
 TEST_F(Extremo, DornixFacturaYZetaPorTcp) {
     if (!fs::exists(fs::path(TARVESK_BIN) / "DN64.so")) GTEST_SKIP() << "DN64.so no construido";
     dornix::Ajustes a;
@@ -198,7 +195,6 @@ TEST_F(Extremo, DornixFacturaYZetaPorTcp) {
     std::string b;
     s->llama("PFcierrapuerto", {}, b);
 }
-#endif
 
 }  // namespace
 }  // namespace tarvesk

@@ -3,11 +3,11 @@
 #include <cstdlib>
 
 #include "../data/apoyo.h"
+#include "comun/ajustes.h"
 #include "comun/avisos_grabados.h"
 #include "comun/texto.h"
 #include "data/esquemas.h"
 #include "startup/acceso.h"
-#include "startup/ajustes.h"
 #include "startup/clave.h"
 #include "startup/inicio.h"
 #include "startup/usuarios.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "../data/apoyo.h"
-#include "startup/ajustes.h"
+#include "comun/ajustes.h"
 #include "startup/error_global.h"
 #include "startup/inicio.h"
 

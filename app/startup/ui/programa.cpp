@@ -1,9 +1,9 @@
 #include "programa.h"
 
+#include "comun/ajustes.h"
 #include "entradas.h"
 #include "monitor/ui/inicio.h"
 #include "seguridad.h"
-#include "startup/ajustes.h"
 #include "startup/inicio.h"
 #include "traza.h"
 

@@ -11,8 +11,8 @@
 #include <QTimer>
 
 #include "banco.h"
+#include "comun/ajustes.h"
 #include "monitor/ui/inicio.h"
-#include "startup/ajustes.h"
 #include "startup/ui/aplicacion.h"
 #include "startup/ui/entradas.h"
 #include "startup/ui/programa.h"

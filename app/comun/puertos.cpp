@@ -1,10 +1,10 @@
-#include "startup/puertos.h"
+#include "comun/puertos.h"
 
 #include <charconv>
 #include <cstdlib>
 
+#include "comun/ajustes.h"
 #include "comun/texto.h"
-#include "startup/ajustes.h"
 
 namespace tarvesk {
 

@@ -1,4 +1,4 @@
-#include "startup/ajustes.h"
+#include "comun/ajustes.h"
 
 #include <fstream>
 #include <sstream>
