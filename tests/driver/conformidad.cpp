@@ -48,6 +48,9 @@ std::vector<Caso> tabla() {
     return {
         {"una orden antes de abrir", "", "PFSerial", "NP", false},
         {"PFultimo antes de abrir", "", "PFultimo", "NP", false},
+        {"un puerto que no existe", "", "PFabrepuerto\t99", "ER", false},
+        {"una direccion donde nada escucha", "", "PFabrepuertoWiFi\t127.0.0.1\t1", "ER", false},
+        {"sigue cerrada", "", "PFSerial", "NP", false},
         {"apertura", "", "ABRE", "OK", false},
         {"segunda apertura", "", "ABRE", "OK", false},
         {"PFultimo antes de toda orden", "", "PFultimo", "OK,", false},
