@@ -13,8 +13,10 @@
 #include "ordenes.h"
 #include "printing/documento.h"
 #include "printing/familias.h"
+#include "printing/importa.h"
 #include "printing/muestra_filas.h"
 #include "printing/traduccion.h"
+#include "printing/verificacion.h"
 
 namespace tarvesk::cli {
 
@@ -130,16 +132,38 @@ int traducir(const std::vector<std::string>& args) {
     bool de_instalacion = false;
     carga_ajustes(e, carpeta, de_instalacion);
     if (!familia.empty()) e.c_modelo = familia;
+    const DescriptorFamilia* de_familia = familia_de(e);
+    if (!de_familia) {
+        std::fprintf(stderr, "%s\n", utf8_de_1252(aviso_familia_desconocida(e.c_modelo)).c_str());
+        return 1;
+    }
 
     auto texto = lee_archivo(archivo);
     if (!texto || texto->empty()) {
         std::fprintf(stderr, "Error de lectura del Archivo Fiscal: %s\n", archivo.c_str());
         return 1;
     }
+    // The installation's size limits, as the monitor reads them.
+    e.c_carpeta = fs::path(carpeta).string() + "/";
+    std::optional<Reparo> al_importar;
+    std::vector<std::string> lineas = lineas_documento(e, *texto, al_importar);
+    Verificacion v = verifica_documento(e, *de_familia, lineas);
+    if (al_importar) v.rechazos.insert(v.rechazos.begin(), *al_importar);
+
     Corrida corrida;
-    Lote lote = traduce(lineas_de(*texto), corrida, e);
+    Lote lote = traduce(lineas, corrida, e);
     for (const auto& f : lote.filas) std::printf("%s\n", (json ? json_de(f) : texto_de(f)).c_str());
     for (const auto& nota : lote.notas) std::fprintf(stderr, "%s\n", utf8_de_1252(nota).c_str());
+    // The same words the printing run shows, so an author can check a file first.
+    for (const auto& r : v.avisos) {
+        if (json) std::printf("%s\n", json_de(r, false).c_str());
+        std::fprintf(stderr, "Aviso: %s\n", utf8_de_1252(describe(r)).c_str());
+    }
+    for (const auto& r : v.rechazos) {
+        if (json) std::printf("%s\n", json_de(r, true).c_str());
+        std::fprintf(stderr, "Rechazado: %s\n", utf8_de_1252(describe(r)).c_str());
+    }
+    if (!v.aceptado()) return 1;
 
     // The monitor takes a file only with the marker its company closes with;
     // without an installation either marker will do.

@@ -87,7 +87,9 @@ std::optional<double> lee_numero(std::string_view s) {
 }
 
 std::string ceros(long long v, int ancho) {
-    std::string d = std::to_string(v < 0 ? -v : v);
+    // The magnitude as unsigned: the most negative value has no positive twin.
+    unsigned long long m = v < 0 ? 0ULL - static_cast<unsigned long long>(v) : v;
+    std::string d = std::to_string(m);
     if (static_cast<int>(d.size()) < ancho) d.insert(0, ancho - d.size(), '0');
     return v < 0 ? "-" + d : d;
 }
@@ -123,6 +125,13 @@ std::string cp1252_de_utf8(std::string_view s) {
         out += r;
     }
     return out;
+}
+
+std::optional<char> byte_1252(char32_t cp) {
+    if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF)) return static_cast<char>(cp);
+    for (int k = 0; k < 32; ++k)
+        if (alto[k] && alto[k] == cp) return static_cast<char>(0x80 + k);
+    return std::nullopt;
 }
 
 std::optional<std::filesystem::path> busca_sin_caso(const std::filesystem::path& carpeta,

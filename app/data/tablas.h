@@ -33,6 +33,7 @@ class Tablas {
     ~Tablas();
     Tablas(const Tablas&) = delete;
     Tablas& operator=(const Tablas&) = delete;
+    const Estado& estado() const { return e_; }
 
     // Opens table `nombre` under `alias` (default the name) and makes it
     // current. `etiqueta` (index order) and `modo` are accepted and ignored:

@@ -278,13 +278,15 @@ Tic Monitor::imprime_tomado(bool recoger) {
         reclamo.suelta();
         return Tic::espera_z;
     }
-    if (!llena_fiscal(t_, lineas_de(tomado.texto))) {
+    std::optional<Reparo> rechazo;
+    if (!llena_fiscal(t_, lineas_documento(e_, tomado.texto, rechazo))) {
         reclamo.suelta();
         return Tic::sin_enviar;
     }
     SesionVigilada sesion(s_, [&] { return antes_de_enviar(reclamo); });
     MotorImpresion run(e_, t_, sesion, r_, p_);
     run.sin_pausas(sin_pausas_);
+    if (rechazo) run.rechazo_al_importar(*rechazo);
     run.abre();
     if (!sin_pausas_) r_.espera(500ms);
     run.corre();

@@ -43,7 +43,58 @@ char reemplazo(unsigned char c) {
     }
 }
 
+// One UTF-8 sequence at `i`: its code point and length; nullopt when the
+// bytes there are no valid sequence (overlong forms and surrogates included).
+std::optional<std::pair<char32_t, std::size_t>> utf8_en(std::string_view s, std::size_t i) {
+    auto b = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
+    unsigned char c = b(i);
+    std::size_t n = c < 0x80             ? 1
+                    : (c & 0xE0) == 0xC0 ? 2
+                    : (c & 0xF0) == 0xE0 ? 3
+                    : (c & 0xF8) == 0xF0 ? 4
+                                         : 0;
+    if (n == 0 || i + n > s.size()) return std::nullopt;
+    char32_t cp = n == 1 ? c : n == 2 ? (c & 0x1F) : n == 3 ? (c & 0x0F) : (c & 0x07);
+    for (std::size_t k = 1; k < n; ++k) {
+        if ((b(i + k) & 0xC0) != 0x80) return std::nullopt;
+        cp = (cp << 6) | (b(i + k) & 0x3F);
+    }
+    static constexpr char32_t menor[5] = {0, 0, 0x80, 0x800, 0x10000};
+    if (cp < menor[n] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return std::nullopt;
+    return std::pair{cp, n};
+}
+
 }  // namespace
+
+std::optional<std::string> texto_1252(std::string_view bytes, std::size_t& linea,
+                                      std::string& caracter) {
+    constexpr std::string_view bom = "\xEF\xBB\xBF";
+    bool con_bom = bytes.substr(0, 3) == bom;
+    if (con_bom) bytes.remove_prefix(3);
+    bool multibyte = false;
+    for (std::size_t i = 0; i < bytes.size();) {
+        auto u = utf8_en(bytes, i);
+        if (!u) return std::string(bytes);  // not UTF-8: Windows-1252 as it stands
+        multibyte = multibyte || u->second > 1;
+        i += u->second;
+    }
+    if (!multibyte) return std::string(bytes);
+    std::string r;
+    r.reserve(bytes.size());
+    linea = 1;
+    for (std::size_t i = 0; i < bytes.size();) {
+        auto [cp, n] = *utf8_en(bytes, i);
+        auto b = byte_1252(cp);
+        if (!b) {
+            caracter = std::string(bytes.substr(i, n));
+            return std::nullopt;
+        }
+        if (cp == '\n' || (cp == '\r' && (i + 1 >= bytes.size() || bytes[i + 1] != '\n'))) ++linea;
+        r += *b;
+        i += n;
+    }
+    return r;
+}
 
 std::string f_saca(std::string_view etiqueta, std::string_view texto, char fin) {
     auto p = texto.find(etiqueta);

@@ -50,6 +50,14 @@ bool reimpresion_por_numero(std::string_view linea);
 // ends a line), each cut to `ancho_linea` characters.
 std::vector<std::string> lineas_de(std::string_view texto);
 
+// A document file's bytes as the printer takes them: a UTF-8 byte-order mark
+// is dropped, and a text that is valid UTF-8 holding multi-byte characters is
+// converted to Windows-1252; any other text stays as it is. nullopt when such
+// a text holds a character Windows-1252 has no place for: its line (from 1)
+// and the character itself (UTF-8) in `linea` and `caracter`.
+std::optional<std::string> texto_1252(std::string_view bytes, std::size_t& linea,
+                                      std::string& caracter);
+
 // The whole file; nullopt when it cannot be read.
 std::optional<std::string> lee_archivo(const std::filesystem::path& ruta);
 

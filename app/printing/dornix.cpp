@@ -35,7 +35,7 @@ void precio_con_centimos(Lote& lote) {
 }
 
 void cierre(const std::string& l, const Estado& e, Lote& lote) {
-    if (cierre_de(l, true) == Cierre::divisas) {
+    if (cierre_de(l, reglas_dornix.divisas_gana) == Cierre::divisas) {
         std::string divisas = campo("<DIVISAS ", l);
         lote.filas.push_back(llamada("PFpagoImpuesto", {divisas}, divisas, l));
     } else {
@@ -45,6 +45,19 @@ void cierre(const std::string& l, const Estado& e, Lote& lote) {
 }
 
 }  // namespace
+
+// The driver refuses a price without its two decimals (a whole one gets its
+// cents above), a zero price or quantity, the 29th of February, and a
+// payment beyond its 32-bit integer.
+const ReglasFamilia reglas_dornix = {
+    .divisas_gana = true,
+    .campos = {
+        {Clase::renglon, "<CANTIDAD ", Forma::cantidad, &Anchos::cantidad, &largo_cantidad},
+        {Clase::renglon, "<MONTO ", Forma::precio_positivo},
+        {Clase::devolucion, "<FECHA ", Forma::fecha_sin_29_02},
+        {Clase::devolucion, "<HORA ", Forma::hora},
+        {Clase::cierre, "<DIVISAS ", Forma::digitos, nullptr, nullptr, 2147483647},
+    }};
 
 void dornix(const std::string& l, Corrida& c, const Estado& e, Lote& lote) {
     Clase clase = reconoce(l);

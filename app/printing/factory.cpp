@@ -35,18 +35,34 @@ std::string prefijo(Impuesto i, bool factura) {
 }
 
 // 12.50 -> 1250 (hundredths); 2000 -> 200000.
-std::string monto(std::string m, double lm) {
+std::string centesimas(std::string_view valor_campo) {
+    std::string m(valor_campo);
     if (m.find('.') != std::string::npos)
         m.erase(std::remove(m.begin(), m.end(), '.'), m.end());
     else
         m += "00";
-    return der(std::string(14, '0') + m, ancho(lm));
+    return m;
+}
+
+std::string monto(const std::string& m, double lm) {
+    return der(std::string(14, '0') + centesimas(m), ancho(lm));
 }
 
 // Thousandths: 2 -> 2000, 0.5 -> 500.
+std::string milesimas(std::string_view valor_campo) {
+    return std::to_string(std::llround(std::fabs(valor(valor_campo)) * 1000));
+}
+
 std::string cantidad_tf(const std::string& l, double lc) {
-    long long milesimas = std::llround(std::fabs(valor(campo("<CANTIDAD ", l))) * 1000);
-    return der(std::string(14, '0') + std::to_string(milesimas), ancho(lc));
+    return der(std::string(14, '0') + milesimas(campo("<CANTIDAD ", l)), ancho(lc));
+}
+
+// What the fields take of a well-formed value, before they are cut to width.
+std::size_t largo_monto(std::string_view v) {
+    return cifras(centesimas(v));
+}
+std::size_t largo_cantidad_tf(std::string_view v) {
+    return cifras(milesimas(v));
 }
 
 std::string doce(const std::string& texto) {
@@ -89,7 +105,7 @@ void renglon(const std::string& l, const Corrida& c, const Estado& e, Lote& lote
 void cierre(const std::string& l, Corrida& c, const Estado& e, Lote& lote) {
     for (const auto& pie : pies(e)) texto_info(c, lote, pie, pie);
     envia(lote, "3", "Sub-Total", l);
-    if (cierre_de(l, false) == Cierre::fin) {
+    if (cierre_de(l, reglas_factory.divisas_gana) == Cierre::fin) {
         envia(lote, "101", "Totalizando...", l);
         return;
     }
@@ -111,6 +127,20 @@ void memoria(const std::string& l, Lote& lote) {
 }
 
 }  // namespace
+
+// Every amount and quantity fits its configured width, and the payments
+// their twelve digits: the fields keep only their rightmost digits. The
+// credit note's time is not sent.
+const ReglasFamilia reglas_factory = {
+    .divisas_gana = false,
+    .campos = {
+        {Clase::renglon, "<CANTIDAD ", Forma::cantidad, &Anchos::cantidad, &largo_cantidad_tf},
+        {Clase::renglon, "<MONTO ", Forma::precio, &Anchos::monto, &largo_monto},
+        {Clase::devolucion, "<FECHA ", Forma::fecha},
+        {Clase::cierre, "<DIVISAS ", Forma::digitos, &Anchos::divisas, &cifras},
+        {Clase::cierre, etiqueta_bolivares.data(), Forma::digitos_o_nada, &Anchos::divisas,
+         &cifras},
+    }};
 
 void factory(const std::string& l, Corrida& c, const Estado& e, Lote& lote) {
     switch (reconoce(l)) {

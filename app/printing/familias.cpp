@@ -3,6 +3,7 @@
 #include "comun/texto.h"
 #include "printing/sesion_factory.h"
 #include "printing/sesion_texto.h"
+#include "printing/verificacion.h"
 
 namespace tarvesk {
 
@@ -35,15 +36,17 @@ std::unique_ptr<SesionImpresora> sesion_dornix(Estado& e, Avisos& a, Vinculo v) 
 
 // A PNP quantity goes out with three decimals in ten characters, a Dornix
 // one in nine; The Factory's amounts (hundredths) and quantities
-// (thousandths) are as wide as configured.
+// (thousandths) are as wide as configured, its payments twelve digits. No
+// PNP payment is wider than The Factory's; the Dornix one is bounded by the
+// driver's integer.
 Anchos anchos_pnp(const Estado&) {
-    return {10, 0};
+    return {10, 0, 12};
 }
 Anchos anchos_factory(const Estado& e) {
-    return {ancho_configurado(e.c_tf_lc), ancho_configurado(e.c_tf_lm)};
+    return {ancho_configurado(e.c_tf_lc), ancho_configurado(e.c_tf_lm), 12};
 }
 Anchos anchos_dornix(const Estado&) {
-    return {9, 0};
+    return {9, 0, 0};
 }
 
 }  // namespace
@@ -62,6 +65,7 @@ const DescriptorFamilia familia_pnp = {
     .posiciones = {3, 12, 10},
     .traduce = &pnp,
     .anchos = &anchos_pnp,
+    .reglas = reglas_pnp,
     .lee_memoria_z = true,
     .trama_z = "ztramapnp.dbf",
     .zeta_por_comas = true,
@@ -85,6 +89,7 @@ const DescriptorFamilia familia_factory = {
     .posiciones = {2, 12, 3},
     .traduce = &factory,
     .anchos = &anchos_factory,
+    .reglas = reglas_factory,
     .lee_memoria_z = true,
     .trama_z = "ztramatf.dbf",
     .zeta_por_comas = false,
@@ -111,6 +116,7 @@ const DescriptorFamilia familia_dornix = {
     .posiciones = {4, 10, 8},
     .traduce = &dornix,
     .anchos = &anchos_dornix,
+    .reglas = reglas_dornix,
     .lee_memoria_z = false,
     .trama_z = "",
     .zeta_por_comas = false,

@@ -15,10 +15,13 @@
 
 namespace tarvesk {
 
+struct ReglasFamilia;  // the checks before paper (printing/verificacion.h)
+
 // Characters a field of the family's rows takes; 0 where nothing limits it.
 struct Anchos {
     std::size_t cantidad = 0;  // as the row carries it
     std::size_t monto = 0;
+    std::size_t divisas = 0;  // a closing's foreign-currency and bolivar amounts
 };
 
 struct DescriptorFamilia {
@@ -39,9 +42,11 @@ struct DescriptorFamilia {
     const char* estatus_en_linea;  // PFestatus argument of the on-line check
     Posiciones posiciones;         // registration and counters in the status arrays
 
-    // Documents: the translation and the widths of its fields.
+    // Documents: the translation, the widths of its fields and the checks
+    // made before anything is sent.
     Traductor traduce;
     Anchos (*anchos)(const Estado& e);
+    const ReglasFamilia& reglas;
 
     // Z reports.
     bool lee_memoria_z;          // the Z records can be read out of fiscal memory

@@ -1,5 +1,6 @@
 #include "printing/importa.h"
 
+#include "comun/texto.h"
 #include "printing/documento.h"
 
 namespace tarvesk {
@@ -13,17 +14,58 @@ bool llena_fiscal(Tablas& t, const std::vector<std::string>& lineas) {
     return ok;
 }
 
-bool importa_fiscal(Tablas& t, const std::filesystem::path& archivo, std::string& error) {
+std::vector<std::string> lineas_documento(const Estado& e, std::string_view texto,
+                                          std::optional<Reparo>& rechazo) {
+    rechazo.reset();
+    Limites max = limites_documento(e);
+    std::vector<std::string> lineas;
+    if (texto.size() > max.bytes) {
+        // Never split a file of megabytes into rows: the first lines show what it was.
+        lineas = lineas_de(texto.substr(0, max.bytes));
+        rechazo = Reparo{0, "",
+                         "el documento tiene " + std::to_string(texto.size()) +
+                             " bytes; un documento fiscal no pasa de " + std::to_string(max.bytes) +
+                             " (documento_max_bytes en tarvesk.ini)"};
+    } else {
+        std::size_t linea = 0;
+        std::string caracter;
+        if (auto t = texto_1252(texto, linea, caracter)) {
+            lineas = lineas_de(*t);
+        } else {
+            lineas = lineas_de(texto);
+            std::string l = linea <= lineas.size() ? lineas[linea - 1] : "";
+            rechazo = Reparo{linea, cp1252_de_utf8(l),
+                             "el car\xe1"
+                             "cter " +
+                                 cp1252_de_utf8(caracter) + " (" + caracter +
+                                 ") no existe en la codificaci\xf3n de la impresora "
+                                 "(Windows-1252)"};
+        }
+        if (!rechazo && lineas.size() > max.lineas)
+            rechazo =
+                Reparo{0, "",
+                       "el documento tiene " + std::to_string(lineas.size()) +
+                           " l\xedneas; un documento fiscal no pasa de " +
+                           std::to_string(max.lineas) + " (documento_max_lineas en tarvesk.ini)"};
+    }
+    if (lineas.size() > max.lineas) lineas.resize(max.lineas);
+    return lineas;
+}
+
+bool importa_fiscal(Tablas& t, const std::filesystem::path& archivo, std::string& error,
+                    std::optional<Reparo>* rechazo) {
     auto texto = lee_archivo(archivo);
     if (!texto) {
         error = "Error de lectura del Archivo Fiscal: " + archivo.string();
         return false;
     }
-    if (!llena_fiscal(t, lineas_de(*texto))) {
+    std::optional<Reparo> propio;
+    if (!llena_fiscal(t, lineas_documento(t.estado(), *texto, propio))) {
         dbf::Tabla* f = t.tabla("fiscal");
         error = f ? f->error() : "Error abriendo el archivo: fiscal";
         return false;
     }
+    if (rechazo) *rechazo = std::move(propio);
     return true;
 }
 

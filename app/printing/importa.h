@@ -2,10 +2,13 @@
 // Loading a document into table `fiscal`, as the monitor does once it has
 // taken a file: every earlier row marked deleted, then one row per line.
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "data/tablas.h"
+#include "printing/verificacion.h"
 
 namespace tarvesk {
 
@@ -14,8 +17,18 @@ namespace tarvesk {
 // opened (already reported) or a write failed.
 bool llena_fiscal(Tablas& t, const std::vector<std::string>& lineas);
 
+// The lines of a document file's text in the printer's encoding (see
+// texto_1252). A document no fiscal document can be (over the size limits),
+// or holding a character the printer has no place for, is refused: the
+// reason goes to `rechazo`, and the lines are those of the text as it
+// stands, no more than the line limit.
+std::vector<std::string> lineas_documento(const Estado& e, std::string_view texto,
+                                          std::optional<Reparo>& rechazo);
+
 // The file's lines into `fiscal`. False, with the reason in `error`, when the
-// file cannot be read or the table written.
-bool importa_fiscal(Tablas& t, const std::filesystem::path& archivo, std::string& error);
+// file cannot be read or the table written; a refused document's reason goes
+// to `rechazo` when given.
+bool importa_fiscal(Tablas& t, const std::filesystem::path& archivo, std::string& error,
+                    std::optional<Reparo>* rechazo = nullptr);
 
 }  // namespace tarvesk

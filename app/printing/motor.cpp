@@ -14,6 +14,7 @@
 #include "printing/clase_fila.h"
 #include "printing/documento.h"
 #include "printing/familias.h"
+#include "printing/verificacion.h"
 
 namespace tarvesk {
 
@@ -78,13 +79,15 @@ void MotorImpresion::corre() {
     corrida_hecha_ = true;
     p_.estado("Generando...");
     auto crudas = lineas_fiscal();
+    verifica(crudas);
     normalizadas_.clear();
     for (const auto& l : crudas) normalizadas_.push_back(normaliza(l));
     lote_ = traduce(crudas, corrida_, e_);
     for (const auto& nota : lote_.notas) p_.anota(nota);
     escribe_salida();
-    if (!familia_de(e_)) {
-        rechaza(aviso_familia_desconocida(e_.c_modelo));
+    for (const auto& a : verificacion_.avisos) p_.anota("Aviso: " + describe(a));
+    if (!verificacion_.aceptado()) {
+        rechaza();
         return;
     }
 
@@ -128,13 +131,26 @@ void MotorImpresion::corre() {
     for (std::size_t i = 0; i < lineas_tira; ++i) simulando("");
 }
 
-void MotorImpresion::rechaza(const std::string& motivo) {
+void MotorImpresion::verifica(std::vector<std::string>& lineas) {
+    verificacion_ = Verificacion{};
+    verificacion_.rechazos = al_importar_;
+    const DescriptorFamilia* familia = familia_de(e_);
+    if (!familia) {
+        verificacion_.rechazos.push_back({0, "", aviso_familia_desconocida(e_.c_modelo)});
+        return;
+    }
+    Verificacion v = verifica_documento(e_, *familia, lineas);
+    for (auto& r : v.rechazos) verificacion_.rechazos.push_back(std::move(r));
+    verificacion_.avisos = std::move(v.avisos);
+}
+
+void MotorImpresion::rechaza() {
     // Nothing was sent: the document stays as it was, neither removed nor logged.
     rechazado_ = true;
     resultado_.estado = EstadoDoc::rechazado;
     resultado_.mensaje = "Documento rechazado";
-    resultado_.rechazos.push_back({0, "", motivo});
-    p_.anota(motivo);
+    resultado_.rechazos = verificacion_.rechazos;
+    for (const auto& r : verificacion_.rechazos) p_.anota("Rechazado: " + describe(r));
     p_.estado("Documento rechazado");
     for (std::size_t i = 0; i < lineas_tira; ++i) simulando("");
 }

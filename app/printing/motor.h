@@ -19,6 +19,7 @@
 #include "printing/resultado.h"
 #include "printing/sesion.h"
 #include "printing/traduccion.h"
+#include "printing/verificacion.h"
 
 namespace tarvesk {
 
@@ -70,7 +71,12 @@ class MotorImpresion {
     const Lote& lote() const { return lote_; }
     const Tira& tira() const { return tira_; }
     bool error_puerto() const { return error_puerto_; }
-    // The document was refused before anything was sent.
+    // A refusal found when the document's file was read (its encoding, its
+    // size): the run refuses the document. Before corre().
+    void rechazo_al_importar(const Reparo& r) { al_importar_.push_back(r); }
+    // The check made before the connection opens; with any refusal nothing
+    // was sent, and the document was neither removed nor logged.
+    const Verificacion& verificacion() const { return verificacion_; }
     bool rechazado() const { return rechazado_; }
     // How the run ended and what the printer said at each row.
     const Resultado& resultado() const { return resultado_; }
@@ -80,7 +86,8 @@ class MotorImpresion {
   private:
     std::vector<std::string> lineas_fiscal();
     void escribe_salida();
-    void rechaza(const std::string& motivo);
+    void verifica(std::vector<std::string>& lineas);
+    void rechaza();
     // Performs a row; false when the document stops there.
     bool ejecuta(std::size_t i, const Fila& f);
     bool juzga(std::size_t i, const Fila& f, ClaseFila clase, const Contestacion& c);
@@ -112,6 +119,8 @@ class MotorImpresion {
     bool alguna_aceptada_ = false;
     Resultado resultado_;
     std::vector<std::string> normalizadas_;
+    std::vector<Reparo> al_importar_;
+    Verificacion verificacion_;
 };
 
 // The run's final status texts.

@@ -61,4 +61,10 @@ std::string json_de(const Fila& f) {
            ",\"recibe\":" + cadena_json(f.recibe) + "}";
 }
 
+std::string json_de(const Reparo& r, bool rechazo) {
+    return std::string("{\"") + (rechazo ? "rechazo" : "aviso") +
+           "\":{\"linea\":" + std::to_string(r.linea) + ",\"texto\":" + cadena_json(r.texto) +
+           ",\"motivo\":" + cadena_json(r.motivo) + "}}";
+}
+
 }  // namespace tarvesk

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "printing/fila.h"
+#include "printing/verificacion.h"
 
 namespace tarvesk {
 
@@ -15,5 +16,9 @@ std::string cadena_json(const std::string& cp1252);
 
 // One JSON object: paso, operacion, argumentos, linea, imprime, recibe.
 std::string json_de(const Fila& f);
+
+// One JSON object for a refusal or a warning of the check before paper:
+// {"rechazo"|"aviso": {"linea": N, "texto": ..., "motivo": ...}}.
+std::string json_de(const Reparo& r, bool rechazo);
 
 }  // namespace tarvesk

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "printing/traduccion.h"
+#include "printing/verificacion.h"
 
 namespace tarvesk::piezas {
 
@@ -23,8 +24,16 @@ std::vector<std::string> pies(const Estado& e);
 // One PFTfiscal row per footer, its source the footer itself.
 void pies_pf(const Estado& e, Lote& lote);
 
-// CANTIDAD as its absolute value with three decimals (2 -> 2.000).
+// CANTIDAD as its absolute value with three decimals (2 -> 2.000), from the
+// line or from the field's value.
 std::string cantidad(const std::string& linea);
+std::string cantidad_de(std::string_view valor);
+inline std::size_t largo_cantidad(std::string_view valor) {
+    return cantidad_de(valor).size();
+}
+
+// Digits of a number without its leading zeros ("000150" -> 3).
+std::size_t cifras(std::string_view digitos);
 
 // ARCHIVO-SALIDA of a Z memory line when it names a plain file; otherwise ""
 // and the refusal noted in the batch.

@@ -22,7 +22,7 @@ std::string hora(const std::string& h, bool dos_puntos) {
 
 void cierre(const std::string& l, const Estado& e, Lote& lote) {
     pies_pf(e, lote);
-    if (cierre_de(l, false) == Cierre::divisas)
+    if (cierre_de(l, reglas_pnp.divisas_gana) == Cierre::divisas)
         lote.filas.push_back(
             llamada("PFcomando", {"E|U|" + campo("<DIVISAS ", l)}, "Totalizando...", l));
     else
@@ -39,6 +39,16 @@ void memoria(const std::string& l, Lote& lote) {
 }
 
 }  // namespace
+
+const ReglasFamilia reglas_pnp = {
+    .divisas_gana = false,
+    .campos = {
+        {Clase::renglon, "<CANTIDAD ", Forma::cantidad, &Anchos::cantidad, &largo_cantidad},
+        {Clase::renglon, "<MONTO ", Forma::precio},
+        {Clase::devolucion, "<FECHA ", Forma::fecha},
+        {Clase::devolucion, "<HORA ", Forma::hora},
+        {Clase::cierre, "<DIVISAS ", Forma::digitos, &Anchos::divisas, &cifras},
+    }};
 
 void pnp(const std::string& l, Corrida& c, const Estado& e, Lote& lote) {
     Clase clase = reconoce(l);

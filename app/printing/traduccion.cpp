@@ -36,8 +36,17 @@ void pies_pf(const Estado& e, Lote& lote) {
     for (const auto& pie : pies(e)) lote.filas.push_back(llamada("PFTfiscal", {pie}, pie, pie));
 }
 
+std::string cantidad_de(std::string_view valor_campo) {
+    return con_decimales(std::fabs(valor(valor_campo)), 3);
+}
+
 std::string cantidad(const std::string& linea) {
-    return con_decimales(std::fabs(valor(campo("<CANTIDAD ", linea))), 3);
+    return cantidad_de(campo("<CANTIDAD ", linea));
+}
+
+std::size_t cifras(std::string_view d) {
+    std::size_t i = d.find_first_not_of('0');
+    return i == std::string_view::npos ? 0 : d.size() - i;
 }
 
 std::string archivo_salida(const std::string& linea, Lote& lote) {

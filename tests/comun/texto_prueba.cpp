@@ -5,6 +5,7 @@
 #include <clocale>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 
 using namespace tarvesk;
 
@@ -28,6 +29,9 @@ TEST(Texto, NumerosIgnoranLaConfiguracionRegional) {
     EXPECT_FALSE(lee_numero("").has_value());
     EXPECT_FALSE(lee_numero("1,5").has_value());
     EXPECT_EQ(ceros(7, 4), "0007");
+    EXPECT_EQ(ceros(-7, 4), "-0007");
+    // What an out-of-range rounding gives: no overflow on the way to its digits.
+    EXPECT_EQ(ceros(std::numeric_limits<long long>::min(), 1), "-9223372036854775808");
     std::setlocale(LC_ALL, "C");
 }
 

@@ -64,7 +64,7 @@ TYPED_TEST(Documento, FacturaYNotaDeCreditoEnElRollo) {
     Texto comentario("Cliente frecuente");
     EXPECT_STREQ(PFTfiscal(comentario), "OK");
     EXPECT_STREQ(PFsubtotal(), "OK,2,0000,2936") << "26.00 and 16 % on 21.00";
-    Texto divisas("1000");
+    Texto divisas("10");  // whole bolivars
     EXPECT_STREQ(PFpagoImpuesto(divisas), "OK");
     EXPECT_STREQ(PFtotal(), "OK");
     EXPECT_EQ(ultima_factura(), "00000001");

@@ -229,6 +229,92 @@ TEST_P(Extremo, CadaClaseDeDocumentoSeImprimeUnaVezYDejaSuRastro) {
     EXPECT_TRUE(avisos.mensajes.empty()) << avisos.mensajes[0].texto;
 }
 
+// The run's log, as the operator reads it.
+struct PantallaNotas : PantallaMuda {
+    Lineas notas;
+    void anota(const std::string& t) override { notas.push_back(t); }
+};
+
+std::string corre_traducir(const fs::path& doc, const fs::path& carpeta, int& rc) {
+    std::string orden = std::string(TARVESK_BIN) + "/tarvesk-cli traducir '" + doc.string() +
+                        "' --carpeta '" + carpeta.string() + "' 2>&1 >/dev/null";
+    std::string r;
+    FILE* p = ::popen(orden.c_str(), "r");
+    if (!p) return r;
+    for (int c; (c = std::fgetc(p)) != EOF;) r += static_cast<char>(c);
+    int st = ::pclose(p);
+    rc = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    return r;
+}
+
+// Documents each family's printer would take wrongly or not at all: nothing of
+// them reaches the printer, the file stays, nothing is logged, and traducir
+// refuses them with the same words.
+TEST_P(Extremo, DocumentosRechazadosNuncaLleganALaImpresora) {
+    Via v = GetParam();
+    const char* demasiado = v == Via::pnp ? "1000000" : "100000";  // one digit over the width
+    const std::string cab = "<FACTURA><RIF J-1><RAZON A>";
+    auto item = [](const std::string& cantidad, const std::string& monto) {
+        return "<RENGLON><DESCRIPCION PAN>" + cantidad + "<MONTO " + monto + ">";
+    };
+    struct Rechazo {
+        Lineas doc;
+        bool contribuye;
+        const char* motivo;
+    };
+    const Rechazo casos[] = {
+        {{cab, item("<CANTIDAD 1>", "12.5"), "<FIN>"}, false, "MONTO \"12.5\""},
+        {{cab, item("<CANTIDAD 1>", "1,250.00"), "<FIN>"}, false, "MONTO \"1.250.00\""},
+        {{cab, item("<CANTIDAD 1>", ""), "<FIN>"}, false, "MONTO \"\""},
+        {{cab, item("<CANTIDAD 0>", "1.00"), "<FIN>"}, false, "CANTIDAD \"0\""},
+        {{cab, item("", "1.00"), "<FIN>"}, false, "falta el campo CANTIDAD"},
+        {{cab, item(std::string("<CANTIDAD ") + demasiado + ">", "1.00"), "<FIN>"},
+         false,
+         "no cabe"},
+        {{item("<CANTIDAD 1>", "1.00"), cab, "<FIN>"}, false, "antes del encabezado"},
+        {{"<DEVOLUCION><RAZON A><RIF V-1><COMPROBANTE 1><MAQUINA Z1><FECHA 30/02/2024>"
+          "<HORA 1015>",
+          item("<CANTIDAD 1>", "1.00"), "<FIN>"},
+         false,
+         "FECHA \"30/02/2024\""},
+        {{cab, item("<CANTIDAD 1>", "1.00"), "<DIVISAS 12345678901234567890123>"},
+         true,
+         "DIVISAS \"12345678901234567890123\""},
+    };
+    for (const auto& c : casos) {
+        std::string texto;
+        for (const auto& l : c.doc) texto += l + "\r\n";
+        SCOPED_TRACE(texto);
+        e.c_contribuye = c.contribuye;
+        fs::path doc = raiz / "entrada" / "rechazo.txt";
+        std::ofstream(doc, std::ios::binary) << texto;
+        std::size_t desde = lineas_de_archivo(diario), log = tabla("rreporte").size();
+
+        PantallaNotas notas;
+        Monitor m(e, t, *sesion, reloj, avisos, notas);
+        EXPECT_EQ(m.tick(), Tic::sin_enviar);
+        EXPECT_TRUE(recibido(desde).empty()) << recibido(desde)[0];
+        EXPECT_TRUE(fs::exists(doc));
+        EXPECT_EQ(tabla("rreporte").size(), log);
+        std::string dicho;
+        for (const auto& n : notas.notas) dicho += n + "\n";
+        EXPECT_NE(dicho.find("Rechazado: L\xednea"), std::string::npos) << dicho;
+        EXPECT_NE(dicho.find(c.motivo), std::string::npos) << dicho;
+
+        // traducir reads this installation, so it judges by the same widths.
+        ajusta("xcontrol", {{"contribuye", c.contribuye}});
+        int rc = 0;
+        std::string dice = corre_traducir(doc, raiz, rc);
+        EXPECT_EQ(rc, 1) << dice;
+        for (const auto& n : notas.notas) {
+            if (n.rfind("Rechazado: ", 0) == 0) {
+                EXPECT_NE(dice.find(utf8_de_1252(n)), std::string::npos) << n << "\n" << dice;
+            }
+        }
+        fs::remove(doc);
+    }
+}
+
 std::string nombre_via(const ::testing::TestParamInfo<Via>& i) {
     const char* n[] = {"PNP", "TheFactory", "DornixPty", "DornixTcp"};
     return n[int(i.param)];

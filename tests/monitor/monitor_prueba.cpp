@@ -234,9 +234,9 @@ TEST_F(Vigilancia, MarcasEnMayusculasOMinusculasCompletan) {
     escribe("a.txt", "<reporte-x>\r\n<fin>\r\n");
     EXPECT_EQ(m().tick(), Tic::impreso);
     e.c_contribuye = true;
-    escribe("b.txt", "<FACTURA><RAZON A>\r\n<divisas 5.00>\r\n");
+    escribe("b.txt", "<FACTURA><RAZON A>\r\n<divisas 5>\r\n");
     EXPECT_EQ(m().tick(), Tic::impreso);
-    EXPECT_EQ(s.llamadas, (Lineas{"PFrepx", "PFabrefiscal(A)", "PFcomando(E|U|5.00)"}));
+    EXPECT_EQ(s.llamadas, (Lineas{"PFrepx", "PFabrefiscal(A)", "PFcomando(E|U|5)"}));
 }
 
 TEST_F(Vigilancia, SinColaUnPatronConAmbosComodinesNombraUnArchivo) {

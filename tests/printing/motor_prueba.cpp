@@ -201,15 +201,27 @@ TEST_F(Motor, FacturaSeImprimeRegistraCopiaYBorra) {
     EXPECT_TRUE(p.tiras.back() == Tira{});  // cleared at the end
 }
 
-TEST_F(Motor, ArchivoSinRenglonesIgualAbreYBorra) {
-    fs::path archivo = documento("solo una nota\r\n<FIN>\r\n");
-    imprime();
-    EXPECT_EQ(s.aperturas, 1);
-    EXPECT_TRUE(s.llamadas.empty());
-    EXPECT_EQ(p.estados.back(), "Finalizado");
-    EXPECT_FALSE(fs::exists(archivo));
-    EXPECT_EQ(tabla("rreporte", "linea"), (Lineas{"solo una nota", "<FIN>"}));
-    EXPECT_TRUE(tabla("salida", "linea").empty());
+// A file that would become no row, the report and its closing on one line
+// included, is refused: nothing opens, the file stays, nothing is logged.
+TEST_F(Motor, ArchivoSinOrdenesSeRechaza) {
+    struct Caso {
+        const char* texto;
+        const char* motivo;
+    };
+    for (const Caso& c : {Caso{"solo una nota\r\n<FIN>\r\n", "ninguna orden"},
+                          Caso{"<REPORTE-Z><FIN>\r\n", "en la misma l\xednea"}}) {
+        fs::path archivo = documento(c.texto);
+        MotorImpresion run(e, t, s, reloj, p);
+        run.imprime();
+        EXPECT_EQ(s.aperturas, 0) << c.texto;
+        EXPECT_EQ(p.estados.back(), "Documento rechazado");
+        ASSERT_EQ(run.verificacion().rechazos.size(), 1u) << c.texto;
+        EXPECT_NE(run.verificacion().rechazos[0].motivo.find(c.motivo), std::string::npos)
+            << run.verificacion().rechazos[0].motivo;
+        EXPECT_NE(p.notas.back().find(c.motivo), std::string::npos) << p.notas.back();
+        EXPECT_TRUE(fs::exists(archivo));
+        EXPECT_TRUE(tabla("rreporte", "linea").empty());
+    }
 }
 
 TEST_F(Motor, CorridaZAvanzaElContadorYFechaLaXNo) {
@@ -256,7 +268,7 @@ TEST_F(Motor, CorridaDeReporteNoTocaElDocumentoEnEspera) {
 }
 
 TEST_F(Motor, TiraAvanzaUnaVezPorLineaMostradaConSuPausa) {
-    carga({"<FACTURA><RAZON ANA><RIF V-1>"});
+    carga({"<FACTURA><RAZON ANA><RIF V-1>", "<FIN>"});
     std::vector<std::pair<std::size_t, std::chrono::milliseconds>>
         pasos;  // strips seen at each wait
     reloj.al_esperar = [&](std::chrono::milliseconds ms) {
@@ -270,15 +282,15 @@ TEST_F(Motor, TiraAvanzaUnaVezPorLineaMostradaConSuPausa) {
     EXPECT_EQ(p.tiras[2][0], "V-1");
     EXPECT_EQ(p.tiras[2][1], "ANA");
     EXPECT_EQ(p.tiras[2][2], "FACTURA");
-    // Conectando, the first counter, then one 200 ms pause after each of the three moves,
-    // then 33 blank lines at 50 ms each.
-    ASSERT_EQ(pasos.size(), 2u + 3u + lineas_tira);
+    // Conectando, the first counter, then one 200 ms pause after each of the three moves
+    // and the total's one, then 33 blank lines at 50 ms each.
+    ASSERT_EQ(pasos.size(), 2u + 4u + lineas_tira);
     for (std::size_t i = 0; i < 3; ++i) {
         EXPECT_EQ(pasos[2 + i].first, i + 1);
         EXPECT_EQ(pasos[2 + i].second, 200ms);
     }
     EXPECT_EQ(pasos.back().second, 50ms);
-    EXPECT_EQ(reloj.esperado, 200ms * 5 + 50ms * 33);
+    EXPECT_EQ(reloj.esperado, 200ms * 6 + 50ms * 33);
     EXPECT_TRUE(run.tira() == Tira{});
 }
 

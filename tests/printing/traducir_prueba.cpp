@@ -94,6 +94,33 @@ TEST(Traducir, RechazaLoQueElMonitorNoTomaria) {
     fs::remove_all(dir);
 }
 
+// What prints but is probably a mistake is told, inside --json too, and
+// the file is still accepted; a refused one is not.
+TEST(Traducir, AvisaLoQueParecenErroresYRechazaLasFaltas) {
+    fs::path dir = fs::temp_directory_path() / ("tarvesk-avisos-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    std::ofstream(dir / "aviso.txt", std::ios::binary)
+        << "<FACTURA><RIF J-1><RAZON A>\r\n"
+           "<RENGLON><DESCRIPCION PAN><CANTIDAD 1><MONTO 1.00><COLOR AZUL>\r\n<FIN>\r\n";
+    std::ofstream(dir / "malo.txt", std::ios::binary)
+        << "<FACTURA><RIF J-1><RAZON A>\r\n<RENGLON><DESCRIPCION PAN><MONTO 1.00>\r\n<FIN>\r\n";
+    for (const char* f : {"1", "2", "3"}) {
+        Salida a = corre((dir / "aviso.txt").string() + " --json --familia " + f);
+        EXPECT_EQ(a.rc, 0) << f;
+        ASSERT_FALSE(a.lineas.empty());
+        EXPECT_EQ(a.lineas.back(),
+                  "{\"aviso\":{\"linea\":2,\"texto\":\"<RENGLON><DESCRIPCION PAN><CANTIDAD 1>"
+                  "<MONTO 1.00><COLOR AZUL>\",\"motivo\":\"etiqueta desconocida <COLOR: no se "
+                  "imprime\"}}");
+        Salida m = corre((dir / "malo.txt").string() + " --json --familia " + f);
+        EXPECT_EQ(m.rc, 1) << f;
+        ASSERT_FALSE(m.lineas.empty());
+        EXPECT_NE(m.lineas.back().find("{\"rechazo\":{\"linea\":2,"), std::string::npos);
+        EXPECT_NE(m.lineas.back().find("falta el campo CANTIDAD"), std::string::npos);
+    }
+    fs::remove_all(dir);
+}
+
 // An installation's settings are read and nothing of it changes.
 TEST(Traducir, LeeUnaInstalacionSinTocarla) {
     fs::path dir =

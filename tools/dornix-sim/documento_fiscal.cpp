@@ -193,11 +193,16 @@ Respuesta linea_monto(Impresora& imp, Estado& e, const Orden& o) {
         return imp.ok();
     }
     if (clase == "I") {
-        if (texto != "IGTF" || cuarto != "I" || v < 0) return imp.error(kCampoInvalido);
+        // The amount paid in foreign currency comes in whole bolivars, as the
+        // host passes it; the document counts hundredths, and its tax on them
+        // must stay within the integer.
+        if (texto != "IGTF" || cuarto != "I" || v < 0 ||
+            v > (INT64_MAX / 10000 - e.doc.divisas) / 100)
+            return imp.error(kCampoInvalido);
         if (!e.doc.renglones) return imp.error(kFueraDeLugar);
         e.doc.pagando = true;
-        e.doc.divisas += v;
-        imp.imprime(fila("PAGO EN DIVISAS", monto(v)));
+        e.doc.divisas += v * 100;
+        imp.imprime(fila("PAGO EN DIVISAS", monto(v * 100)));
         imp.imprime(fila("IGTF (3.00%)", monto(igtf(e.doc))));
         return imp.ok();
     }
