@@ -13,6 +13,7 @@
 #include "comun/texto.h"
 #include "data/esquemas.h"
 #include "monitor/espera_factura.h"
+#include "monitor/respuesta.h"
 #include "monitor/verifica.h"
 #include "printing/documento.h"
 #include "printing/familia.h"
@@ -248,8 +249,9 @@ std::string corre_traducir(const fs::path& doc, const fs::path& carpeta, int& rc
 }
 
 // Documents each family's printer would take wrongly or not at all: nothing of
-// them reaches the printer, the file stays, nothing is logged, and traducir
-// refuses them with the same words.
+// them reaches the printer, the file goes to rechazados/ with an answer that
+// names the line and why, nothing is logged, and traducir refuses them with
+// the same words.
 TEST_P(Extremo, DocumentosRechazadosNuncaLleganALaImpresora) {
     Via v = GetParam();
     const char* demasiado = v == Via::pnp ? "1000000" : "100000";  // one digit over the width
@@ -286,16 +288,24 @@ TEST_P(Extremo, DocumentosRechazadosNuncaLleganALaImpresora) {
         for (const auto& l : c.doc) texto += l + "\r\n";
         SCOPED_TRACE(texto);
         e.c_contribuye = c.contribuye;
-        fs::path doc = raiz / "entrada" / "rechazo.txt";
+        fs::path doc = raiz / "entrada" / "rechazo.txt", copia = raiz / "rechazo.txt";
         std::ofstream(doc, std::ios::binary) << texto;
+        std::ofstream(copia, std::ios::binary) << texto;
         std::size_t desde = lineas_de_archivo(diario), log = tabla("rreporte").size();
 
         PantallaNotas notas;
         Monitor m(e, t, *sesion, reloj, avisos, notas);
-        EXPECT_EQ(m.tick(), Tic::sin_enviar);
+        EXPECT_EQ(m.tick(), Tic::rechazado);
         EXPECT_TRUE(recibido(desde).empty()) << recibido(desde)[0];
-        EXPECT_TRUE(fs::exists(doc));
+        EXPECT_FALSE(fs::exists(doc));
         EXPECT_EQ(tabla("rreporte").size(), log);
+        std::string respuesta = lee_archivo(ruta_respuesta(doc)).value_or("");
+        EXPECT_NE(respuesta.find("\"estado\":\"rechazado\""), std::string::npos) << respuesta;
+        std::string en_json;
+        for (char ch : utf8_de_1252(c.motivo))
+            en_json += ch == '"' ? std::string("\\\"") : std::string(1, ch);
+        EXPECT_NE(respuesta.find("\"rechazos\":[{\"linea\":"), std::string::npos) << respuesta;
+        EXPECT_NE(respuesta.find(en_json), std::string::npos) << respuesta;
         std::string dicho;
         for (const auto& n : notas.notas) dicho += n + "\n";
         EXPECT_NE(dicho.find("Rechazado: L\xednea"), std::string::npos) << dicho;
@@ -304,15 +314,18 @@ TEST_P(Extremo, DocumentosRechazadosNuncaLleganALaImpresora) {
         // traducir reads this installation, so it judges by the same widths.
         ajusta("xcontrol", {{"contribuye", c.contribuye}});
         int rc = 0;
-        std::string dice = corre_traducir(doc, raiz, rc);
+        std::string dice = corre_traducir(copia, raiz, rc);
         EXPECT_EQ(rc, 1) << dice;
         for (const auto& n : notas.notas) {
             if (n.rfind("Rechazado: ", 0) == 0) {
                 EXPECT_NE(dice.find(utf8_de_1252(n)), std::string::npos) << n << "\n" << dice;
             }
         }
-        fs::remove(doc);
     }
+    std::size_t apartados = 0;
+    for ([[maybe_unused]] const auto& f : fs::directory_iterator(raiz / "entrada" / "rechazados"))
+        ++apartados;
+    EXPECT_EQ(apartados, std::size(casos));  // none replaced an earlier one
 }
 
 std::string nombre_via(const ::testing::TestParamInfo<Via>& i) {
