@@ -5,7 +5,7 @@
 
 #include "comun/texto.h"
 #include "printing/traduccion.h"
-#include "startup/ajustes.h"
+#include "comun/ajustes.h"
 
 namespace tarvesk {
 
