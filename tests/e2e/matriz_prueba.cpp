@@ -91,8 +91,9 @@ int cuenta(const std::string& texto, const std::string& que) {
 
 struct Punto {
     const char* parada;
-    int documentos;  // identical invoices dropped together
-    int anuladas;    // documents left open, cancelled before the reprint
+    int documentos;       // identical invoices dropped together
+    int anuladas;         // documents left open, cancelled before the reprint
+    bool anular = false;  // the operator cancels it with tarvesk-cli anular first
 };
 
 class Matriz : public ::testing::TestWithParam<Punto> {
@@ -166,6 +167,11 @@ class Matriz : public ::testing::TestWithParam<Punto> {
             << "no se detuvo en " << punto.parada << "\n"
             << lee_archivo(salida).value_or("");
 
+        if (punto.anular) {
+            std::string orden = (bin / "tarvesk-cli").string() + " anular --carpeta " +
+                                est.string() + " >>" + salida.string() + " 2>&1";
+            ASSERT_EQ(std::system(orden.c_str()), 0) << lee_archivo(salida).value_or("");
+        }
         // The operator's decision: each document waiting for one is printed
         // again; the program asks the printer what became of it first.
         std::vector<std::string> decide = vigila;
@@ -237,6 +243,70 @@ TEST_P(Matriz, CadaFacturaSaleUnaVezSeRegistraUnaVezYSuRespuestaEsCierta) {
     for (int i = 1; i <= veces && !HasFailure(); ++i) corre(i);
 }
 
+// The printer switched off after the start-up check: the invoice is not
+// taken, not logged, not answered, and prints exactly once when it is back.
+TEST_F(Matriz, ImpresoraApagadaAntesDeAbrirDejaLaFacturaHastaQueVuelva) {
+    raiz = fs::temp_directory_path() / ("tarvesk-apagada-" + std::to_string(::getpid()));
+    fs::remove_all(raiz);
+    fs::path cola = raiz / "cola", est = raiz / "caja", roll = raiz / "sim";
+    for (const auto& d : {cola, est, roll}) fs::create_directories(d);
+    fs::path sim_out = raiz / "sim.out";
+    sim = lanza({(bin / "dornix-sim").string(), "--carpeta", roll.string(), "--tcp", "0"}, sim_out);
+    std::string puerta;
+    ASSERT_TRUE(espera_hasta([&] {
+        auto t = lee_archivo(sim_out).value_or("");
+        auto k = t.find("TCP 127.0.0.1:");
+        if (k == std::string::npos || t.find('\n', k) == std::string::npos) return false;
+        puerta = t.substr(k + 14, t.find('\n', k) - k - 14);
+        return true;
+    }));
+    ASSERT_EQ(std::system(((bin / "tarvesk-cli").string() + " instalar " + est.string() +
+                           " --impresora dornix --ip 127.0.0.1 --puerta " + puerta +
+                           " --rif J-31234567-8 --documentos " + cola.string() +
+                           " --patron '*.txt' --cola si >/dev/null 2>&1")
+                              .c_str()),
+              0);
+    fs::path salida = raiz / "vigilar.out";
+    vigilar = lanza({(bin / "tarvesk-cli").string(), "vigilar", "--carpeta", est.string(),
+                     "--intervalo", "0.05", "--sin-pausas"},
+                    salida);
+    ASSERT_TRUE(espera_hasta(
+        [&] { return lee_archivo(salida).value_or("").find("Esperando") != std::string::npos; }));
+    ::kill(sim, SIGKILL);
+    espera_fin(sim, 5s);
+    sim = -1;
+    fs::path doc = cola / "factura.txt";
+    std::ofstream(cola / "f.tmp", std::ios::binary) << factura;
+    fs::rename(cola / "f.tmp", doc);
+    // Tick after tick it is tried and left as it was.
+    ASSERT_TRUE(espera_hasta([&] {
+        std::string t = lee_archivo(salida).value_or("");
+        return cuenta(t, "Impresora no disponible") + cuenta(t, "Error de Puerto") >= 3;
+    })) << lee_archivo(salida).value_or("");
+    EXPECT_TRUE(fs::exists(doc));
+    EXPECT_FALSE(fs::exists(ruta_respuesta(doc)));
+    EXPECT_EQ(cuenta(lee_archivo(salida).value_or(""), "en espera de su decisi"), 0);
+
+    sim = lanza({(bin / "dornix-sim").string(), "--carpeta", roll.string(), "--tcp", puerta},
+                sim_out);
+    ASSERT_TRUE(espera_hasta([&] { return !fs::exists(doc); })) << lee_archivo(salida).value_or("");
+    ::kill(vigilar, SIGTERM);
+    espera_fin(vigilar);
+    vigilar = -1;
+    std::string rollo = lee_archivo(roll / "rollo.txt").value_or("");
+    EXPECT_EQ(cuenta(rollo, "FACTURA No "), 1) << rollo;
+    EXPECT_NE(lee_archivo(ruta_respuesta(doc)).value_or("").find("\"estado\":\"impreso\""),
+              std::string::npos);
+    Estado e;
+    carpetas_de(e, est);
+    AvisosGrabados avisos;
+    RelojFalso reloj;
+    Tablas t(e, avisos, reloj);
+    ASSERT_TRUE(t.abrir("rreporte"));
+    EXPECT_EQ(t.actual().cuenta(), lineas_de(factura).size());
+    if (!HasFailure()) fs::remove_all(raiz);
+}
+
 // After the claim; after the opening, after each item and after the total
 // with its answer not yet judged (rows 1 to 4); after the answer file, in the
 // middle of the log, after the log; and two identical invoices, killed in the
@@ -246,12 +316,13 @@ INSTANTIATE_TEST_SUITE_P(Puntos, Matriz,
                                            Punto{"fila:2", 1, 1}, Punto{"fila:3", 1, 1},
                                            Punto{"fila:4", 1, 0}, Punto{"respuesta", 1, 0},
                                            Punto{"registro:2", 1, 0}, Punto{"registrado", 1, 0},
-                                           Punto{"registro:6", 2, 0}),
+                                           Punto{"registro:6", 2, 0}, Punto{"fila:2", 1, 1, true}),
                          [](const auto& i) {
                              std::string n = i.param.parada;
                              for (char& c : n)
                                  if (c == ':') c = '_';
-                             return n + "_" + std::to_string(i.param.documentos);
+                             return n + "_" + std::to_string(i.param.documentos) +
+                                    (i.param.anular ? "_anulada" : "");
                          });
 
 }  // namespace

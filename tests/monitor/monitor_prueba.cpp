@@ -19,6 +19,7 @@
 #include "comun/texto.h"
 #include "data/esquemas.h"
 #include "printing/sesion_texto.h"
+#include "zreports/zeta_previa.h"
 
 namespace tarvesk {
 namespace {
@@ -828,6 +829,75 @@ TEST_F(Vigilancia, RegistroImposibleNoReimprimeYSeCompletaDespues) {
     EXPECT_FALSE(fs::exists(reclamo_de(f)));
     EXPECT_EQ(tabla("rreporte").size(), 3u);
     EXPECT_EQ(s.llamadas.size(), 3u);
+}
+
+// A Z report due before the next invoice prints first, as vigilar does it;
+// the waiting invoice is never touched by the Z's run, and a printer that
+// does not answer leaves it in its folder for later.
+TEST_F(Vigilancia, ZDebidaSeImprimeAntesYLaFacturaNuncaSePierde) {
+    e.c_horaz = 24;
+    ASSERT_TRUE(t.abrir("ximpresora"));
+    if (!t.actual().primero()) {
+        ASSERT_TRUE(t.actual().agrega());
+    }
+    ASSERT_TRUE(t.actual().reemplaza("fecha", dbf::FechaHora{{2024, 1, 30}, 20, 0, 0, 0}));
+    ASSERT_TRUE(t.abrir("rreporte"));
+    ASSERT_TRUE(t.actual().agrega(
+        {{"fecha", dbf::FechaHora{{2024, 1, 31}, 10, 0, 0, 0}}, {"linea", "<FACTURA>"}}));
+    t.cierra_todas();
+    reloj.fija(std::chrono::system_clock::now());
+    fs::path f = escribe("a.txt", factura);
+    std::string motivo;
+    m().antes_de_importar([&] { return zeta_previa(e, t, s, reloj, p, motivo); });
+
+    s.abre = false;  // the printer does not answer: neither the Z nor the invoice goes
+    EXPECT_EQ(m().tick(), Tic::espera_z);
+    EXPECT_NE(motivo.find("Reporte Z"), std::string::npos) << motivo;
+    EXPECT_TRUE(fs::exists(f));
+    EXPECT_FALSE(fs::exists(reclamo_de(f)));
+    EXPECT_FALSE(fs::exists(ruta_respuesta(f)));
+    EXPECT_EQ(tabla("rreporte").size(), 1u);
+
+    s.abre = true;
+    EXPECT_EQ(m().tick(), Tic::impreso);
+    EXPECT_EQ(s.llamadas, (Lineas{"PFrepz", "PFabrefiscal(ANA)", "PFrenglon(PAN)", "PFtotal"}));
+    EXPECT_FALSE(fs::exists(f));
+    EXPECT_EQ(tabla("rreporte"),
+              (Lineas{"<FACTURA>", "<REPORTE-Z>", "<FACTURA><RAZON ANA><RIF V-1>",
+                      "<RENGLON><DESCRIPCION PAN><CANTIDAD 2><MONTO 1.50>", "<FIN>"}));
+}
+
+// Another station's claim cut short expires by what this station sees: how
+// long the journal stayed unchanged while we watched, and whether a live
+// process still holds its lock; the claimer's clock never comes into it.
+TEST_F(Vigilancia, ReclamoAjenoCaducaPorLoQueSeObservaYNoMientrasVive) {
+    fs::path f = escribe("a.txt", factura);
+    int listo[2], fin[2];
+    ASSERT_EQ(::pipe(listo), 0);
+    ASSERT_EQ(::pipe(fin), 0);
+    pid_t hijo = ::fork();
+    if (hijo == 0) {
+        std::string error;
+        auto r = Reclamo::toma(f, "otra:/caja2/", error);  // and never writes its text
+        char c = r ? 'y' : 'n';
+        (void)!::write(listo[1], &c, 1);
+        (void)!::read(fin[0], &c, 1);
+        ::_exit(0);
+    }
+    char c = 0;
+    ASSERT_EQ(::read(listo[0], &c, 1), 1);
+    ASSERT_EQ(c, 'y');
+    reloj.fija(std::chrono::system_clock::now() - std::chrono::hours(24 * 365));
+    EXPECT_EQ(m().tick(), Tic::esperando);  // first seen now, whatever its file's time says
+    reloj.avanza(3min);
+    EXPECT_EQ(m().tick(), Tic::esperando);  // unchanged long enough, but its holder lives
+    EXPECT_TRUE(fs::exists(reclamo_de(f)));
+    (void)!::write(fin[1], "x", 1);
+    ::waitpid(hijo, nullptr, 0);
+    EXPECT_EQ(m().tick(), Tic::esperando);  // the holder is gone: it expires
+    EXPECT_FALSE(fs::exists(reclamo_de(f)));
+    EXPECT_EQ(m().tick(), Tic::impreso);
+    for (int fd : {listo[0], listo[1], fin[0], fin[1]}) ::close(fd);
 }
 
 }  // namespace
