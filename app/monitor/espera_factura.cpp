@@ -33,9 +33,12 @@ std::string nombre_estacion(const Estado& e) {
     return std::string(host) + ":" + trabajo.lexically_normal().string();
 }
 
-// The document's lines as the log holds them.
+// The document's lines as the log holds them: in the printer's encoding, as
+// they were imported.
 std::vector<std::string> lineas_registro(const std::string& texto) {
-    auto lineas = lineas_de(texto);
+    std::size_t linea = 0;
+    std::string caracter;
+    auto lineas = lineas_de(texto_1252(texto, linea, caracter).value_or(texto));
     for (auto& l : lineas) l = recorta_der(l);
     return lineas;
 }

@@ -4,6 +4,7 @@
 
 #include "comun/texto.h"
 #include "data/esquemas.h"
+#include "printing/familias.h"
 
 namespace tarvesk {
 
@@ -51,10 +52,10 @@ std::string num_rif(std::string_view rif) {
 }
 
 std::string nombre_familia(std::string_view modelo) {
-    std::string m = recorta(modelo);
-    if (m == "1") return "PNP";
-    if (m == "2") return "THE FACTORY";
-    return "DORNIX";
+    // A modelo of no family is refused wherever the family is used; until
+    // then it is shown under the name of the default one.
+    const DescriptorFamilia* f = familia_de(modelo);
+    return (f ? *f : familia_dornix).nombre;
 }
 
 bool datos_empresa(Estado& e, Tablas& t) {
