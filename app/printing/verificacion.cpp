@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <charconv>
 
+#include "comun/ajustes.h"
 #include "comun/texto.h"
 #include "printing/traduccion.h"
-#include "comun/ajustes.h"
 
 namespace tarvesk {
 

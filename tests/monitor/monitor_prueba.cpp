@@ -409,11 +409,15 @@ TEST_F(Vigilancia, ReinicioLiberaLoNoEnviadoYTerminaLoEnviado) {
 // A UTF-8 document finished after a restart is logged as it was imported,
 // in the printer's encoding.
 TEST_F(Vigilancia, ReinicioRegistraUnDocumentoUtf8ComoSeImporto) {
-    const std::string x = "Atendi\xc3\xb3 Mar\xc3\xad" "a\r\n<REPORTE-X>\r\n<FIN>\r\n";
+    const std::string x =
+        "Atendi\xc3\xb3 Mar\xc3\xad"
+        "a\r\n<REPORTE-X>\r\n<FIN>\r\n";
     fs::path enviado = escribe("b.txt", x);
     deja_reclamo(enviado, x, Etapa::impreso);
     EXPECT_TRUE(m().recupera().empty());
-    EXPECT_EQ(tabla("rreporte"), (Lineas{"Atendi\xf3 Mar\xed" "a", "<REPORTE-X>", "<FIN>"}));
+    EXPECT_EQ(tabla("rreporte"), (Lineas{"Atendi\xf3 Mar\xed"
+                                         "a",
+                                         "<REPORTE-X>", "<FIN>"}));
 }
 
 // The billing program saw the printed file go and wrote its next document
