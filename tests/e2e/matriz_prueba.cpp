@@ -229,6 +229,12 @@ class Matriz : public ::testing::TestWithParam<Punto> {
             std::string r = lee_archivo(ruta_respuesta(d)).value_or("");
             EXPECT_NE(r.find("\"estado\":\"impreso\""), std::string::npos) << r;
             EXPECT_EQ(r.find("\"numero\":\"00000000\""), std::string::npos) << r;
+            // An independent reader takes it as JSON, with the printer's number.
+            std::string lee =
+                "/usr/bin/python3 -c 'import json,sys; r=json.load(open(sys.argv[1]));"
+                " sys.exit(0 if r[\"estado\"]==\"impreso\" and r[\"numero\"] else 1)' " +
+                ruta_respuesta(d).string();
+            EXPECT_EQ(std::system(lee.c_str()), 0) << r;
         }
         if (!HasFailure()) fs::remove_all(raiz);
     }
