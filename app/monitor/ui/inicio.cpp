@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "documentos.h"
 #include "menu.h"
 #include "monitor/carpeta_vigilada.h"
 #include "monitor/verifica.h"
@@ -148,6 +149,9 @@ inicio::inicio(Kit& kit, Tablas& tablas, const DatosSoporte& soporte, AtajoCalcu
         monitor_ =
             std::make_unique<Monitor>(e, t_, *sesion_, kit_.reloj, avisos_monitor_, *pantalla_);
         monitor_->recupera();
+        // Files refused before this start are no news; unfinished ones are.
+        for (const auto& d : documentos_operador(*monitor_, e))
+            if (d.estado == EstadoDoc::rechazado) conocidos_.insert(d.nombre + "|" + d.desde);
         monitor_->antes_de_importar([this] { return formularios_.z_al_dia(*menu_); });
     }
     menu_ = std::make_unique<MenuPrincipal>(MenuPrincipal{kit_, t_, sesion_.get(),
@@ -260,7 +264,7 @@ QPushButton* inicio::boton_menu(const QString& texto, const char* nombre) {
     b->setObjectName(nombre);
     b->setCursor(Qt::PointingHandCursor);
     b->setStyleSheet(
-        "QPushButton { text-align: left; padding: 9px 14px; font-size: 15px;"
+        "QPushButton { text-align: left; padding: 7px 14px; font-size: 15px;"
         " background: #e4ebf3; border: 1px solid #9aa8b8; border-radius: 4px; }"
         "QPushButton:hover { background: white; }");
     return b;
@@ -269,13 +273,13 @@ QPushButton* inicio::boton_menu(const QString& texto, const char* nombre) {
 QWidget* inicio::panel_central() {
     auto* c = new QFrame(this);
     c->setObjectName("centro");
-    c->setFixedSize(640, 560);
+    c->setFixedSize(640, 640);
     c->setStyleSheet(
         "#centro { background: rgba(243,245,248,240); border: 1px solid #9aa8b8;"
         " border-radius: 8px; }");
     auto* v = new QVBoxLayout(c);
-    v->setContentsMargins(26, 16, 26, 16);
-    v->setSpacing(8);
+    v->setContentsMargins(26, 12, 26, 12);
+    v->setSpacing(6);
     auto* titulo = new QLabel(QStringLiteral("Men\u00fa Principal"), c);
     titulo->setObjectName("menu_principal");
     titulo->setAlignment(Qt::AlignCenter);
@@ -287,13 +291,22 @@ QWidget* inicio::panel_central() {
     v->addWidget(cap);
     panel_estado_ = new QFrame(c);
     panel_estado_->setObjectName("panel_estado");
-    panel_estado_->setFixedHeight(104);
+    panel_estado_->setMinimumHeight(104);
     auto* ve = new QVBoxLayout(panel_estado_);
+    ve->setContentsMargins(8, 6, 8, 6);
+    ve->setSpacing(2);
     estado_impresora_ = new QLabel(panel_estado_);
     estado_impresora_->setObjectName("estado_impresora");
     estado_impresora_->setAlignment(Qt::AlignCenter);
+    estado_impresora_->setWordWrap(true);
     estado_impresora_->setStyleSheet("font-size: 15px;");
     ve->addWidget(estado_impresora_);
+    cuentas_ = new QLabel(panel_estado_);
+    cuentas_->setObjectName("cuentas");
+    cuentas_->setAlignment(Qt::AlignCenter);
+    cuentas_->setStyleSheet("font-size: 13px; color: #ffe27a; font-weight: bold;");
+    cuentas_->hide();
+    ve->addWidget(cuentas_);
     v->addWidget(panel_estado_);
     estado_impresora("Verificando Impresora\rEspera un momento por favor...");
     panel_estado_->setStyleSheet("#panel_estado { background: #ffe27a; border-radius: 6px; }");
@@ -318,7 +331,9 @@ QWidget* inicio::panel_central() {
     auto* m3 =
         boton_menu(QStringLiteral("&3. Verificar la conexi\u00f3n de la impresora"), "menu3");
     auto* m4 = boton_menu(QStringLiteral("&4. Opciones y par\u00e1metros del Sistema"), "menu4");
-    for (auto* b : {m1, m2, m3, m4}) v->addWidget(b);
+    auto* m5 = boton_menu(QStringLiteral("&5. Documentos pendientes"), "menu5");
+    for (auto* b : {m1, m2, m3, m4, m5}) v->addWidget(b);
+    connect(m5, &QPushButton::clicked, this, &inicio::abre_documentos_operador);
     // After each form the focus comes back here, given back if need be.
     connect(m1, &QPushButton::clicked, this, [this] {
         formularios_.reportes(*menu_);
@@ -551,9 +566,37 @@ void inicio::verifica() {
         kit_.estado.swactivar = true;
         v.resumen = "Modelo: " + kit_.estado.c_nomimpre + "\rEstado: NO DETECTADA";
     }
+    // The summary's last line is the printer's state, kept up to date by
+    // every tick from now on.
+    auto corte = v.resumen.rfind("\rEstado: ");
+    resumen_base_ = corte == std::string::npos ? v.resumen : v.resumen.substr(0, corte);
+    vigia_.verificada(kit_.estado.swfiscal, kit_.reloj.ahora());
     estado_impresora(v.resumen);
     arranca_timers();
     muestra_carpeta();
+    muestra_tablero();
+}
+
+void inicio::muestra_tablero() {
+    if (!monitor_) return;
+    Tablero t = vigia_.tablero(*monitor_, kit_.estado, static_cast<int>(kit_.estado.c_tiempo));
+    estado_impresora(resumen_base_ + "\r" + t.estado());
+    cuentas_->setText(qs(t.cuentas()));
+    cuentas_->show();
+    // A document that needs the operator opens the form by itself, once.
+    bool nuevo = false;
+    for (const auto& d : documentos_operador(*monitor_, kit_.estado))
+        nuevo |= conocidos_.insert(d.nombre + "|" + d.desde).second;
+    if (nuevo && !docs_abiertos_) QTimer::singleShot(0, this, &inicio::abre_documentos_operador);
+}
+
+void inicio::abre_documentos_operador() {
+    if (!monitor_ || docs_abiertos_) return;
+    docs_abiertos_ = true;
+    abre_documentos(kit_, *monitor_, this);
+    docs_abiertos_ = false;
+    muestra_tablero();
+    recupera_foco_.arranca();
 }
 
 // A watched folder that does not exist is an error the operator must see,
@@ -580,11 +623,13 @@ void inicio::tic_espera() {
     if (en_tic_ || !monitor_) return;
     en_tic_ = true;
     auto* p = static_cast<PantallaVentana*>(pantalla_.get());
-    monitor_->tick(this);
+    Tic t = monitor_->tick(this);
+    vigia_.tic(t, kit_.reloj.ahora());
     bool imprimio = p->forma() != nullptr;
     p->cierra();
     en_tic_ = false;
     muestra_carpeta();
+    muestra_tablero();
     // A document stops the poll until the window has the focus again (at
     // once when it never left).
     if (!imprimio) return;
@@ -597,7 +642,11 @@ void inicio::tic_espera() {
 }
 
 void inicio::parpadeo() {
-    if (kit_.estado.swfiscal) return;
+    if (kit_.estado.swfiscal && vigia_.linea() != EnLinea::sin_respuesta) {
+        estado_impresora_->setStyleSheet("font-size: 15px; color: white;");
+        estado_impresora_->show();
+        return;
+    }
     int s = segundo_del_dia(kit_.reloj.ahora());
     static const char* colores[] = {"cyan", "orange", "#2e9d4f"};
     estado_impresora_->setStyleSheet(

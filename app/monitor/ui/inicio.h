@@ -8,9 +8,12 @@
 #include <QToolButton>
 #include <QWidget>
 #include <memory>
+#include <set>
+#include <string>
 
 #include "data/tablas.h"
 #include "monitor/espera_factura.h"
+#include "monitor/tablero.h"
 #include "monitor/ui/menu.h"
 #include "printing/sesion_impresora.h"
 #include "startup/error_global.h"
@@ -70,6 +73,8 @@ class inicio : public QWidget, private Ventana {
     void verifica_de_nuevo();
     void muestra_carpeta();
     void recupera_foco();
+    void muestra_tablero();
+    void abre_documentos_operador();
     void estado_impresora(const std::string& texto);
     void tic_espera();
     void parpadeo();
@@ -101,6 +106,7 @@ class inicio : public QWidget, private Ventana {
     QFrame* centro_ = nullptr;
     QFrame* panel_estado_ = nullptr;
     QLabel* estado_impresora_ = nullptr;
+    QLabel* cuentas_ = nullptr;
     QLabel* estadoconecta_ = nullptr;
     QLabel* estadoespera_ = nullptr;
     QLabel* estacion_ = nullptr;
@@ -131,6 +137,10 @@ class inicio : public QWidget, private Ventana {
     bool cerrando_ = false;
     bool en_tic_ = false;
     int intentos_foco_ = 0;
+    VigiaImpresora vigia_;
+    std::string resumen_base_;
+    std::set<std::string> conocidos_;  // documents the operator has been shown
+    bool docs_abiertos_ = false;
 };
 
 }  // namespace tarvesk::ui

@@ -4,8 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <QLabel>
+#include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QTableWidget>
 #include <QTest>
 #include <QTimer>
 
@@ -14,7 +17,10 @@
 #include "monitor/ui/inicio.h"
 #include "monitor/ui/menu.h"
 #include "monitor/ui/textos_inicio.h"
+#include "monitor/verifica.h"
+#include "printing/documento.h"
 #include "printing/familias.h"
+#include "printing/motor.h"
 #include "puerto_tcp.h"
 
 namespace tarvesk::ui {
@@ -237,6 +243,118 @@ TEST(Inicio, ImprimeUnDocumentoEnElSimuladorConLaTiraYBorraElArchivo) {
         EXPECT_FALSE(v->objectName() == "imprimir_ticket" && v->isVisible());
     EXPECT_FALSE(w->monitoreando());  // until the window has the focus again
     EXPECT_EQ(texto(w.get(), "estadoconecta"), "Impresi\u00f3n de documento en proceso...");
+}
+
+// Runs `accion` once the modal window named `nombre` is up (inside its exec).
+void cuando_abra(const char* nombre, std::function<void(QWidget*)> accion) {
+    auto* t = new QTimer(qApp);
+    QObject::connect(t, &QTimer::timeout, [t, nombre, accion] {
+        QWidget* w = QApplication::activeModalWidget();
+        if (!w || w->objectName() != QLatin1String(nombre)) return;
+        t->stop();
+        t->deleteLater();
+        accion(w);
+        if (w->isVisible()) w->close();
+    });
+    t->start(5);
+}
+
+// The printer stops answering inside an invoice; the program starts again
+// (a new window over the same folder, as after a crash): the main window
+// shows the printer and the waiting document, opens the operator's form by
+// itself, and the reprint chosen there, after asking the printer, prints
+// the invoice once with its right total.
+TEST(Documentos, ReimpresionDesdeElFormularioTrasUnaInterrupcion) {
+    if (!fs::exists(fs::path(TARVESK_BIN) / "DN64.so")) GTEST_SKIP() << "DN64.so no construida";
+    Principal p;
+    dornix::Ajustes a;
+    fs::create_directories(p.c / "sim");
+    a.carpeta = p.c / "sim";
+    dornix::Simulador sim(a);
+    dornix::SimTcp tcp(sim);
+    p.ajusta("ximpresora", {{"modelo", "3"},
+                            {"tipo", "2"},
+                            {"ip", "127.0.0.1"},
+                            {"puerta", std::to_string(tcp.puerto())}});
+    p.carga();
+    const fs::path doc = p.c / "entrada/factura.txt";
+    fs::copy_file(fs::path(TARVESK_FUENTES) / "examples/factura.txt", doc);
+    {
+        // The first run: the printer goes silent once the invoice is open.
+        auto sesion = vincula(p.b.estado, p.b.avisos, TARVESK_BIN);
+        ASSERT_TRUE(verifica_impresora(p.b.estado, *sesion, p.b.reloj, p.b.avisos).identidad);
+        PantallaMuda muda;
+        Monitor m(p.b.estado, p.t, *sesion, p.b.reloj, p.b.avisos, muda);
+        int esperas = 0;
+        p.b.reloj.al_esperar = [&](std::chrono::milliseconds) {
+            if (++esperas == 7) sim.falla_siguiente({dornix::TipoFalla::sin_respuesta});
+        };
+        ASSERT_EQ(m.tick(), Tic::interrumpido);
+        p.b.reloj.al_esperar = nullptr;
+    }
+    ASSERT_TRUE(fs::exists(doc));
+    auto total = [&] {
+        std::string rollo = lee_archivo(p.c / "sim/rollo.txt").value_or("");
+        std::size_t n = 0;
+        for (auto k = rollo.find("TOTAL"); k != std::string::npos; k = rollo.find("TOTAL", k + 1))
+            n += rollo.compare(k, 10, "TOTAL A PA") != 0 && (k == 0 || rollo[k - 1] != 'B');
+        return n;
+    };
+    ASSERT_EQ(total(), 0u);
+
+    // The next start tells of the waiting document in a message box first.
+    p.b.avisos.mensajes.clear();
+    QString aviso_inicio;
+    QTimer cajas;
+    QObject::connect(&cajas, &QTimer::timeout, [&] {
+        if (auto* caja = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            aviso_inicio = caja->text();
+            caja->accept();
+        }
+    });
+    cajas.start(5);
+    auto sesion = vincula(p.b.estado, p.b.avisos, TARVESK_BIN);
+    auto w = p.abre(std::move(sesion), nullptr);
+    EXPECT_TRUE(aviso_inicio.contains("factura.txt")) << aviso_inicio.toStdString();
+    QString visto, detalle;
+    bool reimpreso = false;
+    cuando_abra("documentos_pendientes", [&](QWidget* f) {
+        auto* lista = hijo<QTableWidget>(f, "lista");
+        ASSERT_TRUE(lista);
+        ASSERT_EQ(lista->rowCount(), 1);
+        visto = lista->item(0, 0)->text() + "|" + lista->item(0, 1)->text();
+        // Behind the form, the main window counts it.
+        EXPECT_TRUE(texto(w.get(), "cuentas").contains("Interrumpidos: 1"))
+            << texto(w.get(), "cuentas").toStdString();
+        detalle = hijo<QPlainTextEdit>(f, "detalle")->toPlainText();
+        EXPECT_EQ(textos_cortados(f), QStringList());
+        guarda_pantalla(f, "documentos_pendientes");
+        p.b.avisos.respuestas.push_back(true);  // "¿Reimprimir factura.txt?"
+        hijo<QPushButton>(f, "reimprimir")->click();
+        reimpreso = true;
+    });
+    w->gana_foco();
+    avanza(p.b.reloj, 300ms);  // the check, then the form by itself
+    EXPECT_TRUE(QTest::qWaitFor([&] { return reimpreso; }, 5000));
+    EXPECT_EQ(visto, "factura.txt|Interrumpido");
+    EXPECT_TRUE(detalle.contains("factura.txt")) << detalle.toStdString();
+    ASSERT_FALSE(p.b.avisos.preguntas.empty());
+    // The question came with what the printer said became of the invoice.
+    EXPECT_NE(p.b.avisos.preguntas.back().texto.find("\xBFReimprimir factura.txt?"),
+              std::string::npos)
+        << p.b.avisos.preguntas.back().texto;
+    ASSERT_FALSE(p.b.avisos.mensajes.empty());
+    EXPECT_EQ(p.b.avisos.mensajes.back().icono, Icono::informacion)
+        << p.b.avisos.mensajes.back().texto;
+
+    avanza(p.b.reloj, 1000ms);  // the next tick prints it again
+    EXPECT_FALSE(fs::exists(doc));
+    EXPECT_EQ(total(), 1u);
+    std::string rollo = lee_archivo(p.c / "sim/rollo.txt").value_or("");
+    EXPECT_NE(rollo.find("627"), std::string::npos) << rollo;
+    EXPECT_TRUE(texto(w.get(), "estado_impresora").contains("EN LINEA"));
+    EXPECT_TRUE(texto(w.get(), "cuentas").contains("Interrumpidos: 0"))
+        << texto(w.get(), "cuentas").toStdString();
 }
 
 }  // namespace

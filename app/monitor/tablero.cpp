@@ -1,0 +1,172 @@
+#include "tablero.h"
+
+#include <algorithm>
+#include <set>
+#include <system_error>
+
+#include "comun/texto.h"
+#include "data/dbf.h"
+#include "monitor/archivo_imprimir.h"
+#include "monitor/respuesta.h"
+#include "printing/documento.h"
+
+namespace tarvesk {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string hora(Reloj::Instante t) {
+    auto f = dbf::fecha_hora_local(t);
+    int h = f.hora % 12 == 0 ? 12 : f.hora % 12;
+    std::string m = std::to_string(f.minuto);
+    return std::to_string(h) + ":" + (m.size() < 2 ? "0" + m : m) + (f.hora < 12 ? " am" : " pm");
+}
+
+void utf8(std::string& s, unsigned c) {
+    if (c < 0x80) {
+        s += static_cast<char>(c);
+    } else if (c < 0x800) {
+        s += static_cast<char>(0xC0 | (c >> 6));
+        s += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        s += static_cast<char>(0xE0 | (c >> 12));
+        s += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        s += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+}  // namespace
+
+void VigiaImpresora::cambia(EnLinea l, Reloj::Instante cuando) {
+    if (l == EnLinea::sin_respuesta && linea_ != EnLinea::sin_respuesta) desde_ = cuando;
+    if (l != EnLinea::sin_respuesta) desde_.reset();
+    linea_ = l;
+}
+
+void VigiaImpresora::verificada(bool en_linea, Reloj::Instante cuando) {
+    cambia(en_linea ? EnLinea::en_linea : EnLinea::sin_respuesta, cuando);
+}
+
+void VigiaImpresora::tic(Tic t, Reloj::Instante cuando) {
+    switch (t) {
+        case Tic::impreso:
+        case Tic::incompleto:  // it answered, refusing a row
+            cambia(EnLinea::en_linea, cuando);
+            break;
+        case Tic::error_puerto:
+        case Tic::interrumpido:
+            cambia(EnLinea::sin_respuesta, cuando);
+            break;
+        default:  // nothing asked of the printer this tick
+            break;
+    }
+}
+
+Tablero VigiaImpresora::tablero(Monitor& m, const Estado& e, int segundos_ciclo) const {
+    Tablero t;
+    t.linea = linea_;
+    if (desde_) t.desde = hora(*desde_);
+    std::set<std::string> esperan;
+    for (const auto& d : documentos_operador(m, e)) {
+        if (d.estado == EstadoDoc::rechazado) {
+            ++t.rechazados;
+            continue;
+        }
+        esperan.insert(d.nombre);
+        ++(d.estado == EstadoDoc::incompleto ? t.incompletos : t.interrumpidos);
+    }
+    for (const auto& n : lista(patron_de(e)))
+        if (!esperan.count(n)) ++t.en_cola;
+    if (t.interrumpidos + t.incompletos > 0)
+        t.accion = "La cola espera su decisi\xF3n en \"Documentos pendientes\".";
+    else if (linea_ == EnLinea::sin_respuesta)
+        t.accion = "Reintenta cada " + std::to_string(segundos_ciclo) +
+                   " s; los documentos esperan en la carpeta.";
+    return t;
+}
+
+std::string Tablero::estado() const {
+    std::string s = "Estado: ";
+    switch (linea) {
+        case EnLinea::en_linea:
+            s += "EN LINEA";
+            break;
+        case EnLinea::sin_respuesta:
+            s += "NO DETECTADA";
+            if (!desde.empty()) s += " desde las " + desde;
+            break;
+        case EnLinea::sin_verificar:
+            s += "SIN VERIFICAR";
+            break;
+    }
+    if (!accion.empty()) s += "\r" + accion;
+    return s;
+}
+
+std::string Tablero::cuentas() const {
+    return "En cola: " + std::to_string(en_cola) +
+           "   Interrumpidos: " + std::to_string(interrumpidos) +
+           "   Incompletos: " + std::to_string(incompletos) +
+           "   Rechazados: " + std::to_string(rechazados);
+}
+
+std::vector<DocumentoOperador> documentos_operador(Monitor& m, const Estado& e) {
+    std::vector<DocumentoOperador> v;
+    for (const auto& p : m.pendientes())
+        v.push_back(
+            {p.documento.filename().string(), p.estado, p.desde, p.mensaje, p.motivo, p.documento});
+    fs::path rechazados = patron_de(e).carpeta / carpeta_rechazados;
+    std::error_code ec;
+    std::vector<DocumentoOperador> r;
+    for (const auto& f : fs::directory_iterator(rechazados, ec)) {
+        std::error_code ec2;
+        if (!f.is_regular_file(ec2) || f.path().filename().string().starts_with('.')) continue;
+        DocumentoOperador d;
+        d.nombre = f.path().filename().string();
+        d.estado = EstadoDoc::rechazado;
+        d.ruta = f.path();
+        // The answer lies beside the watched folder's files, under the name
+        // the document had there.
+        fs::path respuesta = ruta_respuesta(patron_de(e).carpeta / d.nombre);
+        d.que_paso = campo_respuesta(respuesta, "mensaje");
+        d.impresora = campo_respuesta(respuesta, "impresora");
+        d.desde = campo_respuesta(respuesta, "fecha");
+        r.push_back(std::move(d));
+    }
+    std::sort(r.begin(), r.end(), [](const auto& a, const auto& b) { return a.desde > b.desde; });
+    v.insert(v.end(), r.begin(), r.end());
+    return v;
+}
+
+std::string campo_respuesta(const fs::path& respuesta, const std::string& campo) {
+    auto texto = lee_archivo(respuesta);
+    if (!texto) return {};
+    const std::string& j = *texto;
+    auto k = j.find("\"" + campo + "\":");
+    if (k == std::string::npos) return {};
+    k += campo.size() + 3;
+    if (k >= j.size() || j[k] != '"') return {};  // null
+    std::string s;
+    for (++k; k < j.size() && j[k] != '"'; ++k) {
+        if (j[k] != '\\' || k + 1 >= j.size()) {
+            s += j[k];
+            continue;
+        }
+        char c = j[++k];
+        if (c == 'n')
+            s += '\n';
+        else if (c == 'r')
+            s += '\r';
+        else if (c == 't')
+            s += '\t';
+        else if (c == 'u' && k + 4 < j.size()) {
+            utf8(s, static_cast<unsigned>(std::stoul(j.substr(k + 1, 4), nullptr, 16)));
+            k += 4;
+        } else
+            s += c;
+    }
+    return cp1252_de_utf8(s);
+}
+
+}  // namespace tarvesk
