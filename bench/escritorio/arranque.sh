@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Start-up of the desktop program and the main window's idle memory.
+# Start-up of the desktop program, the main window's idle memory, and the
+# peak of a run that prints the sample documents.
 #
 #   bench/escritorio/arranque.sh [BUILD] [VECES]
 #
@@ -90,6 +91,23 @@ pss=$(awk '/^Pss:/ {print $2}' "/proc/$pid/smaps_rollup" 2>/dev/null || echo "?"
 cpu=$(awk '{print $14 + $15}' "/proc/$pid/stat")
 sleep 5
 cpu2=$(awk '{print $14 + $15}' "/proc/$pid/stat")
-termina
 echo "Ventana principal en reposo (${REPOSO:-10} s): RSS ${rss} kB, PSS ${pss} kB, pico ${hwm} kB"
 echo "CPU en reposo: $(( (cpu2 - cpu) * 1000 / $(getconf CLK_TCK) )) ms en 5 s"
+
+# Then the sample documents through the printing form, one after the other,
+# and the peak of the whole run (the company is an ordinary taxpayer: the
+# special taxpayer's invoice would wait for good).
+docs=(factura.txt devolucion.txt reporte_x.txt reporte_z.txt)
+for n in "${docs[@]}"; do
+  doc="$raiz/examples/$n"
+  cp "$doc" "$inst/entrada/.$n.part" && mv "$inst/entrada/.$n.part" "$inst/entrada/$n"
+  for ((i = 0; i < 1200; i++)); do [ -e "$inst/entrada/$n" ] || break; sleep 0.1; done
+  [ -e "$inst/entrada/$n" ] && echo "aviso: $n no se imprimió" >&2
+done
+sleep 2
+pico=$(awk '/^VmHWM:/ {print $2}' "/proc/$pid/status")
+despues=$(awk '/^VmRSS:/ {print $2}' "/proc/$pid/status")
+termina
+echo "Tras imprimir ${#docs[@]} documentos: RSS ${despues} kB, pico de la corrida ${pico} kB"
+# One line for scripts/bench.
+echo "CIFRA escritorio_reposo_kb=$rss escritorio_pico_kb=$pico escritorio_tras_imprimir_kb=$despues"
