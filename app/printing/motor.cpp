@@ -281,7 +281,9 @@ bool MotorImpresion::guarda(const std::string& archivo, const std::string& texto
     // An earlier answer under another letter case is replaced, not left beside.
     auto ruta = busca_sin_caso(carpeta, archivo).value_or(carpeta / archivo);
     // Only a regular file is written: a link (the program's own) is refused.
-    int fd = ::open(ruta.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
+    // An earlier answer is written over and then cut to the new length: on a
+    // busy disk freeing its blocks first costs more than the whole write.
+    int fd = ::open(ruta.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0) return false;
     struct stat st {};
     bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
@@ -291,6 +293,7 @@ bool MotorImpresion::guarda(const std::string& archivo, const std::string& texto
         ok = n > 0;
         if (ok) hecho += static_cast<size_t>(n);
     }
+    ok = ok && ::ftruncate(fd, static_cast<off_t>(texto.size())) == 0;
     return ::close(fd) == 0 && ok;
 }
 

@@ -1,6 +1,7 @@
 #include "obtencion.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -86,7 +87,16 @@ bool ObtencionZ::obtiene(const RangoZ& rango, const DescriptorFamilia& familia) 
     return revisa(rango, familia) && obtiene_tramo(primer_numero(rango), rango.hasta, familia);
 }
 
+std::optional<ObtencionZ::Sello> ObtencionZ::sello_de(const std::filesystem::path& ruta) {
+    struct stat st {};
+    if (::stat(ruta.c_str(), &st) != 0) return std::nullopt;
+    auto ns = [](const timespec& t) { return std::int64_t(t.tv_sec) * 1'000'000'000 + t.tv_nsec; };
+    return Sello{std::uint64_t(st.st_ino), std::uint64_t(st.st_size), ns(st.st_mtim),
+                 ns(st.st_ctim)};
+}
+
 bool ObtencionZ::revisa(const RangoZ& rango, const DescriptorFamilia& familia) {
+    anteriores_.clear();  // a new fetch pass
     if (auto rechazo = revisa_rango(rango)) {
         aviso(*rechazo);
         return false;
@@ -103,22 +113,30 @@ bool ObtencionZ::obtiene_tramo(int desde, int hasta, const DescriptorFamilia& fa
     std::vector<std::string> lineas;
     Carpeta carpeta(trabajo());
     for (int n = desde; n <= hasta; ++n) {
-        // An answer left by an earlier pass must not pass for this one's.
+        // An answer left by an earlier pass must not pass for this one's: one
+        // under the name the printing run writes (its lines are in capitals)
+        // is written over by it, and left out if it is not; one under another
+        // letter case goes. A missing one is made empty, so the run finds it
+        // without listing the folder.
+        const auto propia = mayusculas(archivo_respuesta(n));
         for (const auto& viejo : carpeta.todas(archivo_respuesta(n))) {
+            if (viejo.filename() == propia) continue;
             std::error_code ec;
             if (!std::filesystem::remove(viejo, ec) || ec) {
                 aviso("No se pudo borrar la respuesta anterior " + viejo.string(), Icono::alto);
                 return false;
             }
         }
-        // In its place an empty file under the name the printing run writes
-        // (its lines are in capitals): the run finds it without listing the
-        // folder, and a Z whose fetch fails stays empty, which is skipped.
-        auto vacia = trabajo() / mayusculas(archivo_respuesta(n));
-        int fd = ::open(vacia.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-        if (fd < 0 || ::close(fd) != 0) {
-            aviso("No se pudo preparar la respuesta " + vacia.string(), Icono::alto);
-            return false;
+        auto ruta = trabajo() / propia;
+        if (auto s = sello_de(ruta)) {
+            anteriores_[n] = *s;
+        } else {
+            int fd =
+                ::open(ruta.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+            if (fd < 0 || ::close(fd) != 0) {
+                aviso("No se pudo preparar la respuesta " + ruta.string(), Icono::alto);
+                return false;
+            }
         }
         lineas.push_back(linea_memoria_z(n, familia));
     }
@@ -158,6 +176,9 @@ bool ObtencionZ::lee_respuestas(const RangoZ& rango, const DescriptorFamilia& fa
     for (int n = primer_numero(rango); n <= rango.hasta; ++n) {
         auto archivos = carpeta.todas(archivo_respuesta(n));
         if (archivos.empty()) continue;
+        if (auto antes = anteriores_.find(n);
+            antes != anteriores_.end() && sello_de(archivos.front()) == antes->second)
+            continue;  // not written by this pass
         auto texto = lee_archivo(archivos.front());
         if (!texto || recorta(*texto).empty()) continue;
         r.leidos.push_back(lee_zeta(*texto, trama, familia, maquina, n));

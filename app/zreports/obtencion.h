@@ -7,7 +7,10 @@
 //   o.abre_destino();
 //   if (o.obtiene(rango, familia)) { /* run the printing engine */ }
 //   auto r = o.procesa(rango, familia, registro);
+#include <cstdint>
 #include <filesystem>
+#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -65,6 +68,16 @@ class ObtencionZ {
 
   private:
     std::filesystem::path trabajo() const { return tablas_.carpeta_trabajo(); }
+    // What an answer file looked like before this pass: one still so was not
+    // written by it and is left out.
+    struct Sello {
+        std::uint64_t inodo = 0, largo = 0;
+        std::int64_t cambio_ns = 0, estado_ns = 0;
+        bool operator==(const Sello&) const = default;
+    };
+    static std::optional<Sello> sello_de(const std::filesystem::path& ruta);
+    std::map<int, Sello> anteriores_;
+
     bool lee_respuestas(const RangoZ& rango, const DescriptorFamilia& familia,
                         const std::string& maquina, ResultadoZ& r);
     void aviso(const std::string& texto, Icono icono = Icono::informacion);

@@ -471,7 +471,8 @@ TEST_F(Motor, CanceladoAntesDeLaCorridaBorraYRegistra) {
 }
 
 TEST_F(Motor, RespuestasDeMemoriaZQuedanEnLaCarpetaDeTrabajo) {
-    std::ofstream(raiz / "z0012.txt") << "viejo";
+    // Longer than the new answer: written over, nothing of it may remain.
+    std::ofstream(raiz / "z0012.txt") << "viejo, mucho m\xe1s largo que la respuesta nueva";
     e.c_modelo = "2";
     carga({"<MEMORIA-ZETA / NUMERO><DESDE 000012><HASTA 000012><ARCHIVO-SALIDA z0012.txt>",
            "<MEMORIA-ZETA / NUMERO><DESDE 000013><HASTA 000013><ARCHIVO-SALIDA ../z0013.txt>"});

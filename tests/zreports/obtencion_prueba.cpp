@@ -157,12 +157,15 @@ TEST_F(Obtencion, SinRespuestasNoHayExportacionPeroSiInstantanea) {
 TEST_F(Obtencion, LaBusquedaDeLasRespuestasBorraLasViejas) {
     escribe("Z0004.TXT", "vieja");
     escribe("z0005.txt", "vieja");
+    escribe("Z0007.TXT", respuesta_pnp(7, "00000090", 0));  // a whole answer of an earlier pass
     escribe("z0008.txt", "ajena al rango");
     ASSERT_TRUE(o.obtiene({5, 7}, familia_pnp));
-    // Old answers go; each Z waits for its new one as an empty file.
+    // Under another letter case an old answer goes; under the run's own name
+    // it stays for the run to write over; a missing one waits as an empty file.
     EXPECT_FALSE(fs::exists(raiz / "z0005.txt"));
-    for (const char* vacia : {"Z0004.TXT", "Z0005.TXT", "Z0006.TXT", "Z0007.TXT"})
+    for (const char* vacia : {"Z0005.TXT", "Z0006.TXT"})
         EXPECT_EQ(fs::file_size(raiz / vacia), 0u) << vacia;
+    EXPECT_TRUE(fs::exists(raiz / "Z0004.TXT"));
     EXPECT_TRUE(fs::exists(raiz / "z0008.txt"));
     EXPECT_EQ(fiscal(), (std::vector<std::string>{
                             linea_memoria_z(4, familia_pnp), linea_memoria_z(5, familia_pnp),
@@ -170,11 +173,13 @@ TEST_F(Obtencion, LaBusquedaDeLasRespuestasBorraLasViejas) {
     EXPECT_EQ(avisos.estados,
               (std::vector<std::string>{"Validando informaci\xf3n", "Generando Memorias Z..."}));
     EXPECT_EQ(reloj.esperado, std::chrono::milliseconds(300));
-    // The failed fetch of Z 5 leaves it out instead of exporting old data.
-    escribe("z0004.txt", respuesta_pnp(4, "00000010", 0));
-    escribe("z0006.txt", respuesta_pnp(6, "00000020", 0));
+    // The run answers Z 4 and Z 6 only: Z 5 (left empty) and Z 7 (its old
+    // answer not written over) are left out instead of exporting old data.
+    escribe("Z0004.TXT", respuesta_pnp(4, "00000010", 0));
+    escribe("Z0006.TXT", respuesta_pnp(6, "00000020", 0));
     auto r = o.procesa({5, 7}, familia_pnp, "X");
     ASSERT_EQ(r.leidos.size(), 2u);
+    EXPECT_EQ(r.leidos[0].zeta, "0004");
     EXPECT_EQ(r.leidos[1].zeta, "0006");
     EXPECT_EQ(r.leidos[1].desde, "00000011");
 }
