@@ -39,6 +39,8 @@ FIGURAS = [
      None, None, "", "razon_lote", 2.0),
     ("BM_LoteDeUnaCorrida", "the same 22 records appended one by one (as before)",
      None, None, "", "razon_uno_a_uno", None),
+    ("BM_FacturaPorTcp", "driver, an invoice over TCP to the simulator, time per command against the pause each command must make",
+     "ms_por_comando", "pausa_ms_por_comando", "ms", None, None),
     ("BM_LlegadaHastaLaImpresora", "a document's first byte to the printer, against the run's mandated pauses (900 ms)",
      "ms_primer_byte", "pausas_primer_byte_ms", "ms", "razon_primer_byte", None),
 ]
@@ -85,7 +87,8 @@ def fila(figura, medido, referencia, razon, meta):
     estado = ""
     if meta is not None and razon is not None:
         estado = "yes" if razon <= meta else "**no**"
-    return (f"| {figura} | {medido} | {referencia} | {numero(razon) if razon is not None else '—'} | "
+    r = "—" if razon is None else (f"{razon:.3f}" if razon < 10 else numero(razon))
+    return (f"| {figura} | {medido} | {referencia} | {r} | "
             f"{'≤ ' + numero(meta) if meta is not None else ''} | {estado} |")
 
 
@@ -119,7 +122,11 @@ def tabla(carpeta):
             continue
         for clave in sorted(k for k in x if k.startswith("razon")):
             meta = x.get("meta" + clave[len("razon"):]) or x.get("meta")
-            filas.append(fila(f"`{nombre}` {clave}", "", "", x[clave], meta))
+            if "orden_ms" in x and "linea_ms" in x:  # the driver over a 9600-baud line
+                filas.append(fila(f"driver, `{nombre[3:]}` over a 9600-baud pty, against the line time of its bytes",
+                                  numero(x["orden_ms"], "ms"), numero(x["linea_ms"], "ms"), x[clave], meta))
+            else:
+                filas.append(fila(f"`{nombre}` {clave}", "", "", x[clave], meta))
     return "\n".join(filas) + "\n"
 
 
