@@ -23,19 +23,6 @@ std::string hora(Reloj::Instante t) {
     return std::to_string(h) + ":" + (m.size() < 2 ? "0" + m : m) + (f.hora < 12 ? " am" : " pm");
 }
 
-void utf8(std::string& s, unsigned c) {
-    if (c < 0x80) {
-        s += static_cast<char>(c);
-    } else if (c < 0x800) {
-        s += static_cast<char>(0xC0 | (c >> 6));
-        s += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        s += static_cast<char>(0xE0 | (c >> 12));
-        s += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        s += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
-
 }  // namespace
 
 void VigiaImpresora::cambia(EnLinea l, Reloj::Instante cuando) {
@@ -147,12 +134,18 @@ std::string campo_respuesta(const fs::path& respuesta, const std::string& campo)
     if (k == std::string::npos) return {};
     k += campo.size() + 3;
     if (k >= j.size() || j[k] != '"') return {};  // null
-    std::string s;
+    // Plain runs are UTF-8; an escape is one character.
+    std::string s, crudo;
+    auto vuelca = [&] {
+        s += cp1252_de_utf8(crudo);
+        crudo.clear();
+    };
     for (++k; k < j.size() && j[k] != '"'; ++k) {
         if (j[k] != '\\' || k + 1 >= j.size()) {
-            s += j[k];
+            crudo += j[k];
             continue;
         }
+        vuelca();
         char c = j[++k];
         if (c == 'n')
             s += '\n';
@@ -161,12 +154,14 @@ std::string campo_respuesta(const fs::path& respuesta, const std::string& campo)
         else if (c == 't')
             s += '\t';
         else if (c == 'u' && k + 4 < j.size()) {
-            utf8(s, static_cast<unsigned>(std::stoul(j.substr(k + 1, 4), nullptr, 16)));
+            s += byte_1252(static_cast<char32_t>(std::stoul(j.substr(k + 1, 4), nullptr, 16)))
+                     .value_or('?');
             k += 4;
         } else
             s += c;
     }
-    return cp1252_de_utf8(s);
+    vuelca();
+    return s;
 }
 
 }  // namespace tarvesk

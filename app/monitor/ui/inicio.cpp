@@ -264,7 +264,7 @@ QPushButton* inicio::boton_menu(const QString& texto, const char* nombre) {
     b->setObjectName(nombre);
     b->setCursor(Qt::PointingHandCursor);
     b->setStyleSheet(
-        "QPushButton { text-align: left; padding: 7px 14px; font-size: 15px;"
+        "QPushButton { text-align: left; padding: 6px 14px; font-size: 15px;"
         " background: #e4ebf3; border: 1px solid #9aa8b8; border-radius: 4px; }"
         "QPushButton:hover { background: white; }");
     return b;
@@ -273,13 +273,13 @@ QPushButton* inicio::boton_menu(const QString& texto, const char* nombre) {
 QWidget* inicio::panel_central() {
     auto* c = new QFrame(this);
     c->setObjectName("centro");
-    c->setFixedSize(640, 640);
+    c->setFixedSize(640, 596);
     c->setStyleSheet(
         "#centro { background: rgba(243,245,248,240); border: 1px solid #9aa8b8;"
         " border-radius: 8px; }");
     auto* v = new QVBoxLayout(c);
-    v->setContentsMargins(26, 12, 26, 12);
-    v->setSpacing(6);
+    v->setContentsMargins(26, 10, 26, 10);
+    v->setSpacing(4);
     auto* titulo = new QLabel(QStringLiteral("Men\u00fa Principal"), c);
     titulo->setObjectName("menu_principal");
     titulo->setAlignment(Qt::AlignCenter);
@@ -397,7 +397,10 @@ void inicio::diseno() {
     // The words leave the heights where the window's own rows put them.
     empresa_->move(0, barra_->height() + 6);
     empresa_->resize(w, 34);
-    centro_->move(centro_->x(), std::max(barra_->height() + 44, (h - centro_->height()) / 2));
+    // Centred, below the company line, and above the bottom bar when there is room.
+    const int arriba = barra_->height() + 40;
+    const int abajo = h - pie_->height() - centro_->height() - 6;
+    centro_->move(centro_->x(), std::max(arriba, std::min((h - centro_->height()) / 2, abajo)));
     reloj_->adjustSize();
     reloj_->move(10, pie_->y() - reloj_->height() - 10);
     // The date panel hides again beyond the right edge, with no size.

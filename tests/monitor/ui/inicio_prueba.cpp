@@ -77,6 +77,25 @@ struct Principal : Instalacion {
     }
 };
 
+// The Dornix simulator on 127.0.0.1 as the installation's printer.
+struct ConSimulador {
+    explicit ConSimulador(Principal& p) : sim(ajustes(p)), tcp(sim) {
+        p.ajusta("ximpresora", {{"modelo", "3"},
+                                {"tipo", "2"},
+                                {"ip", "127.0.0.1"},
+                                {"puerta", std::to_string(tcp.puerto())}});
+        p.carga();
+    }
+    static dornix::Ajustes ajustes(Principal& p) {
+        dornix::Ajustes a;
+        fs::create_directories(p.c / "sim");
+        a.carpeta = p.c / "sim";
+        return a;
+    }
+    dornix::Simulador sim;
+    dornix::SimTcp tcp;
+};
+
 TEST(Inicio, EstacionYResumenWiFiConDireccionSinPuertoTcp) {
     Principal p;
     p.ajusta("ximpresora", {{"modelo", "3"}, {"ip", "192.168.1.50"}, {"puerto", "COM1"}});
@@ -199,16 +218,7 @@ TEST(Inicio, ConSwsalidaCadaRegresoDelFocoAbreLaSalida) {
 TEST(Inicio, ImprimeUnDocumentoEnElSimuladorConLaTiraYBorraElArchivo) {
     if (!fs::exists(fs::path(TARVESK_BIN) / "DN64.so")) GTEST_SKIP() << "DN64.so no construida";
     Principal p;
-    dornix::Ajustes a;
-    fs::create_directories(p.c / "sim");
-    a.carpeta = p.c / "sim";
-    dornix::Simulador sim(a);
-    dornix::SimTcp tcp(sim);
-    p.ajusta("ximpresora", {{"modelo", "3"},
-                            {"tipo", "2"},
-                            {"ip", "127.0.0.1"},
-                            {"puerta", std::to_string(tcp.puerto())}});
-    p.carga();
+    ConSimulador d(p);
     auto sesion = vincula(p.b.estado, p.b.avisos, TARVESK_BIN);
     ASSERT_TRUE(sesion);
     auto w = p.abre(std::move(sesion), nullptr);
@@ -259,6 +269,52 @@ void cuando_abra(const char* nombre, std::function<void(QWidget*)> accion) {
     t->start(5);
 }
 
+// Accepts every message box the window opens, keeping the last text.
+struct CierraCajas {
+    CierraCajas() {
+        QObject::connect(&t, &QTimer::timeout, [this] {
+            if (auto* caja = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                ultima = caja->text();
+                caja->accept();
+            }
+        });
+        t.start(5);
+    }
+    QTimer t;
+    QString ultima;
+};
+
+// The main window on line, then with the printer switched off and a
+// document waiting: the state and the counts change at the next tick.
+TEST(Pantallas, VentanaPrincipalEnCadaEstadoDeLaImpresora) {
+    if (!fs::exists(fs::path(TARVESK_BIN) / "DN64.so")) GTEST_SKIP() << "DN64.so no construida";
+    Principal p;
+    auto d = std::make_unique<ConSimulador>(p);
+    CierraCajas cajas;
+    auto w = p.abre(vincula(p.b.estado, p.b.avisos, TARVESK_BIN), nullptr);
+    w->resize(1280, 800);
+    w->gana_foco();
+    avanza(p.b.reloj, 300ms);
+    EXPECT_TRUE(texto(w.get(), "estado_impresora").endsWith("Estado: EN LINEA"));
+    EXPECT_EQ(texto(w.get(), "cuentas"),
+              "En cola: 0   Interrumpidos: 0   Incompletos: 0   Rechazados: 0");
+    guarda_pantalla(w.get(), "inicio_en_linea");
+
+    d.reset();  // switched off
+    fs::copy_file(fs::path(TARVESK_FUENTES) / "examples/factura.txt", p.c / "entrada/factura.txt");
+    avanza(p.b.reloj, 1000ms);
+    QCoreApplication::processEvents();
+    const QString estado = texto(w.get(), "estado_impresora");
+    EXPECT_TRUE(estado.contains("Estado: NO DETECTADA desde las ")) << estado.toStdString();
+    EXPECT_TRUE(estado.contains("Reintenta cada 1 s")) << estado.toStdString();
+    EXPECT_EQ(texto(w.get(), "cuentas"),
+              "En cola: 1   Interrumpidos: 0   Incompletos: 0   Rechazados: 0");
+    EXPECT_TRUE(fs::exists(p.c / "entrada/factura.txt"));
+    w->gana_foco();
+    avanza(p.b.reloj, 400ms);
+    guarda_pantalla(w.get(), "inicio_sin_respuesta");
+}
+
 // The printer stops answering inside an invoice; the program starts again
 // (a new window over the same folder, as after a crash): the main window
 // shows the printer and the waiting document, opens the operator's form by
@@ -267,16 +323,8 @@ void cuando_abra(const char* nombre, std::function<void(QWidget*)> accion) {
 TEST(Documentos, ReimpresionDesdeElFormularioTrasUnaInterrupcion) {
     if (!fs::exists(fs::path(TARVESK_BIN) / "DN64.so")) GTEST_SKIP() << "DN64.so no construida";
     Principal p;
-    dornix::Ajustes a;
-    fs::create_directories(p.c / "sim");
-    a.carpeta = p.c / "sim";
-    dornix::Simulador sim(a);
-    dornix::SimTcp tcp(sim);
-    p.ajusta("ximpresora", {{"modelo", "3"},
-                            {"tipo", "2"},
-                            {"ip", "127.0.0.1"},
-                            {"puerta", std::to_string(tcp.puerto())}});
-    p.carga();
+    ConSimulador d(p);
+    auto& sim = d.sim;
     const fs::path doc = p.c / "entrada/factura.txt";
     fs::copy_file(fs::path(TARVESK_FUENTES) / "examples/factura.txt", doc);
     {
@@ -304,40 +352,42 @@ TEST(Documentos, ReimpresionDesdeElFormularioTrasUnaInterrupcion) {
 
     // The next start tells of the waiting document in a message box first.
     p.b.avisos.mensajes.clear();
-    QString aviso_inicio;
-    QTimer cajas;
-    QObject::connect(&cajas, &QTimer::timeout, [&] {
-        if (auto* caja = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-            aviso_inicio = caja->text();
-            caja->accept();
-        }
-    });
-    cajas.start(5);
+    CierraCajas cajas;
     auto sesion = vincula(p.b.estado, p.b.avisos, TARVESK_BIN);
     auto w = p.abre(std::move(sesion), nullptr);
-    EXPECT_TRUE(aviso_inicio.contains("factura.txt")) << aviso_inicio.toStdString();
+    EXPECT_TRUE(cajas.ultima.contains("factura.txt")) << cajas.ultima.toStdString();
     QString visto, detalle;
-    bool reimpreso = false;
+    bool visto_solo = false, reimpreso = false;
     cuando_abra("documentos_pendientes", [&](QWidget* f) {
+        visto_solo = true;
         auto* lista = hijo<QTableWidget>(f, "lista");
         ASSERT_TRUE(lista);
         ASSERT_EQ(lista->rowCount(), 1);
         visto = lista->item(0, 0)->text() + "|" + lista->item(0, 1)->text();
+        detalle = hijo<QPlainTextEdit>(f, "detalle")->toPlainText();
         // Behind the form, the main window counts it.
         EXPECT_TRUE(texto(w.get(), "cuentas").contains("Interrumpidos: 1"))
             << texto(w.get(), "cuentas").toStdString();
-        detalle = hijo<QPlainTextEdit>(f, "detalle")->toPlainText();
         EXPECT_EQ(textos_cortados(f), QStringList());
         guarda_pantalla(f, "documentos_pendientes");
+    });
+    w->gana_foco();
+    avanza(p.b.reloj, 300ms);  // the check, then the form by itself
+    ASSERT_TRUE(QTest::qWaitFor([&] { return visto_solo; }, 5000));
+    EXPECT_EQ(visto, "factura.txt|Interrumpido");
+    EXPECT_TRUE(detalle.contains("factura.txt")) << detalle.toStdString();
+    w->gana_foco();
+    avanza(p.b.reloj, 400ms);  // the cover goes
+    guarda_pantalla(w.get(), "inicio_pendiente");
+
+    // From the menu, the reprint.
+    cuando_abra("documentos_pendientes", [&](QWidget* f) {
         p.b.avisos.respuestas.push_back(true);  // "¿Reimprimir factura.txt?"
         hijo<QPushButton>(f, "reimprimir")->click();
         reimpreso = true;
     });
-    w->gana_foco();
-    avanza(p.b.reloj, 300ms);  // the check, then the form by itself
-    EXPECT_TRUE(QTest::qWaitFor([&] { return reimpreso; }, 5000));
-    EXPECT_EQ(visto, "factura.txt|Interrumpido");
-    EXPECT_TRUE(detalle.contains("factura.txt")) << detalle.toStdString();
+    hijo<QPushButton>(w.get(), "menu5")->click();
+    EXPECT_TRUE(reimpreso);
     ASSERT_FALSE(p.b.avisos.preguntas.empty());
     // The question came with what the printer said became of the invoice.
     EXPECT_NE(p.b.avisos.preguntas.back().texto.find("\xBFReimprimir factura.txt?"),
@@ -347,7 +397,8 @@ TEST(Documentos, ReimpresionDesdeElFormularioTrasUnaInterrupcion) {
     EXPECT_EQ(p.b.avisos.mensajes.back().icono, Icono::informacion)
         << p.b.avisos.mensajes.back().texto;
 
-    avanza(p.b.reloj, 1000ms);  // the next tick prints it again
+    w->gana_foco();
+    avanza(p.b.reloj, 1500ms);  // the next tick prints it again
     EXPECT_FALSE(fs::exists(doc));
     EXPECT_EQ(total(), 1u);
     std::string rollo = lee_archivo(p.c / "sim/rollo.txt").value_or("");
