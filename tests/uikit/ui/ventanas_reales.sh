@@ -49,4 +49,7 @@ mkdir -m 700 "$XDG_RUNTIME_DIR"
 export QT_QPA_PLATFORM=xcb
 export QT_SCALE_FACTOR="$escala"
 export TARVESK_GESTOR_VENTANAS=openbox
+# Under the sanitizer build, what the desktop's libraries keep is not ours.
+supp="$(cd "$(dirname "$0")" && pwd)/lsan_sistema.supp"
+export LSAN_OPTIONS="suppressions=$supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 "$@"
