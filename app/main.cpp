@@ -32,7 +32,7 @@ int main(int argc, char** argv) {
          "",
          0,
          0,
-         "El monitor fiscal de escritorio, sobre la instalaci\xC3\xB3n de la carpeta actual.",
+         "El monitor fiscal de escritorio, sobre la instalación de la carpeta actual.",
          {tarvesk::cli::carpeta(carpeta)},
          "tarvesk"},
         nuestros);

@@ -13,7 +13,7 @@ std::vector<const Orden*>& ordenes() {
 }
 
 void uso(std::FILE* a) {
-    std::fprintf(a, "Uso: tarvesk-cli ORDEN [argumentos]\n\n\xC3\x93rdenes:\n");
+    std::fprintf(a, "Uso: tarvesk-cli ORDEN [argumentos]\n\nÓrdenes:\n");
     for (auto* o : ordenes()) std::fprintf(a, "  %-10s %-28s %s\n", o->nombre, o->uso, o->ayuda);
     std::fprintf(a,
                  "\nCada orden explica sus opciones con --help (tarvesk-cli ORDEN --help).\n"

@@ -6,6 +6,7 @@
 
 #include "cli/opciones.h"
 #include "cli/puesto.h"
+#include "comun/cp1252.h"
 #include "monitor/candado.h"
 #include "monitor/espera_factura.h"
 #include "ordenes.h"
@@ -20,7 +21,7 @@ int anular(const std::vector<std::string>& args) {
                           "[ARCHIVO]",
                           0,
                           1,
-                          "Anula en la impresora el documento fiscal que qued\xC3\xB3 abierto.",
+                          "Anula en la impresora el documento fiscal que quedó abierto.",
                           {cli::carpeta(carpeta)}},
                          args);
     if (!a.sigue) return a.salida;
@@ -28,7 +29,7 @@ int anular(const std::vector<std::string>& args) {
     if (!p.abre(carpeta)) return 1;
     Candado candado(p.e.zubica);
     if (!candado.tomado()) {
-        std::fprintf(stderr, "Hay un monitor vigilando desde %s: det\xC3\xA9ngalo antes\n",
+        std::fprintf(stderr, "Hay un monitor vigilando desde %s: deténgalo antes\n",
                      p.e.zubica.c_str());
         return 1;
     }
@@ -43,7 +44,7 @@ int anular(const std::vector<std::string>& args) {
     if (!nombre.empty()) {
         hecho = m.decide(nombre, Decision::anular, informe);
     } else if (!pendientes.empty()) {
-        informe = "Hay varios documentos en espera: indique cu\xE1l";
+        informe = "Hay varios documentos en espera: indique cuál"_1252;
     } else if (!p.sesion->f_abrirpuerto()) {
         informe = "La impresora no responde";
     } else if (auto st = p.sesion->consulta(); st && st->documento_abierto == false) {
@@ -52,15 +53,15 @@ int anular(const std::vector<std::string>& args) {
         informe = "Esta impresora no permite anular el documento desde el programa";
     } else {
         hecho = r->veredicto == Veredicto::aceptada;
-        informe = hecho ? "Se anul\xF3 el documento abierto en la impresora"
-                        : "La impresora no anul\xF3 el documento (" + r->texto + ")";
+        informe = hecho ? "Se anuló el documento abierto en la impresora"_1252
+                        : "La impresora no anuló el documento ("_1252 + r->texto + ")";
     }
     std::fprintf(hecho ? stdout : stderr, "%s\n", para_terminal(informe).c_str());
     return hecho ? 0 : 1;
 }
 
 const Orden orden{"anular", "[ARCHIVO] [--carpeta DIR]",
-                  "anula en la impresora el documento que qued\xC3\xB3 abierto", &anular};
+                  "anula en la impresora el documento que quedó abierto", &anular};
 
 }  // namespace
 

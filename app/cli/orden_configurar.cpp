@@ -64,10 +64,10 @@ int configurar(const std::vector<std::string>& args) {
     carpetas_de(e, fs::absolute(carpeta));
     std::error_code ec;
     if (!fs::exists(fs::path(e.c_carpeta) / "sistema", ec)) {
-        std::fprintf(stderr,
-                     "tarvesk-cli configurar: %s no es una instalaci\xC3\xB3n (cr\xC3\xA9"
-                     "ela con tarvesk-cli instalar)\n",
-                     fs::absolute(carpeta).c_str());
+        std::fprintf(
+            stderr,
+            "tarvesk-cli configurar: %s no es una instalación (créela con tarvesk-cli instalar)\n",
+            fs::absolute(carpeta).c_str());
         return salida_fallo;
     }
     AvisosGrabados avisos;
@@ -83,7 +83,7 @@ int configurar(const std::vector<std::string>& args) {
     for (const auto& x : r.errores)
         std::fprintf(stderr, "tarvesk-cli configurar: %s\n", utf8_de_1252(x).c_str());
     if (!r.errores.empty()) {
-        std::fprintf(stderr, "tarvesk-cli configurar: no se cambi\xC3\xB3 nada\n");
+        std::fprintf(stderr, "tarvesk-cli configurar: no se cambió nada\n");
         return r.no_guardado ? salida_fallo : salida_uso;
     }
     for (const auto& x : r.avisos) std::fprintf(stderr, "Aviso: %s\n", utf8_de_1252(x).c_str());

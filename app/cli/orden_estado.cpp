@@ -4,6 +4,7 @@
 
 #include "cli/opciones.h"
 #include "cli/puesto.h"
+#include "comun/cp1252.h"
 #include "comun/texto.h"
 #include "config/catalogo.h"
 #include "data/dbf.h"
@@ -78,14 +79,14 @@ int estado(const std::vector<std::string>& args) {
         : contiene_rif(lee_estatus(e, archivo_identidad).value_or(""), e.c_num_rif)
             ? "coincide con el de la empresa (" + recorta(e.zrif) + ")"
             : "NO coincide con el de la empresa (" + recorta(e.zrif) +
-                  "): el monitor no imprimir\xe1";
+                  "): el monitor no imprimirá"_1252;
     std::printf(
         "RIF de la impresora: %s, %s\n",
         para_terminal(rif_impresora.empty() ? std::string(no_disponible) : rif_impresora).c_str(),
         para_terminal(de_empresa).c_str());
-    std::printf("\xC3\x9Altima Factura: %s\n", para_terminal(recorta(factura)).c_str());
-    std::printf("\xC3\x9Altima Zeta: %s\n", para_terminal(recorta(zeta)).c_str());
-    std::printf("Fecha \xC3\xBAltima Z: %s\n", fecha_ultima_z(p.t).c_str());
+    std::printf("Última Factura: %s\n", para_terminal(recorta(factura)).c_str());
+    std::printf("Última Zeta: %s\n", para_terminal(recorta(zeta)).c_str());
+    std::printf("Fecha última Z: %s\n", fecha_ultima_z(p.t).c_str());
     return bien ? 0 : 1;
 }
 

@@ -214,19 +214,19 @@ int instalar(const std::vector<std::string>& args) {
         }
     }
     for (const auto& x : r.avisos) std::fprintf(stderr, "Aviso: %s\n", utf8_de_1252(x).c_str());
-    std::printf("Instalaci\xC3\xB3n %s en %s\n", nueva ? "creada" : "actualizada", dir.c_str());
+    std::printf("Instalación %s en %s\n", nueva ? "creada" : "actualizada", dir.c_str());
     for (const auto& x : r.hechos) std::printf("  %s\n", utf8_de_1252(x).c_str());
     std::printf("  tarvesk -> %s\n", programa_de_escritorio().c_str());
     if (!clave.empty())
         std::printf(
-            "Clave inicial del USUARIO INICIAL: %s (tarvesk.ini; c\xC3\xA1mbiela en el "
+            "Clave inicial del USUARIO INICIAL: %s (tarvesk.ini; cámbiela en el "
             "formulario de usuarios)\n",
             clave.c_str());
     return salida_bien;
 }
 
 const Orden orden{"instalar", "DIR [--impresora ...]",
-                  "crea una instalaci\xC3\xB3n completa y ajusta impresora y empresa", &instalar};
+                  "crea una instalación completa y ajusta impresora y empresa", &instalar};
 
 }  // namespace
 

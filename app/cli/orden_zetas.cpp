@@ -14,6 +14,7 @@
 
 #include "cli/opciones.h"
 #include "comun/avisos.h"
+#include "comun/cp1252.h"
 #include "comun/reloj.h"
 #include "comun/texto.h"
 #include "data/tablas.h"
@@ -152,8 +153,7 @@ int zetas(const std::vector<std::string>& args) {
         2,
         2,
         "Lee de la impresora las Z del rango (1 a 4000) y las exporta como tabla y XLS.\n"
-        "Ctrl-C detiene la lectura y exporta las Z ya le\xC3\xAD"
-        "das.",
+        "Ctrl-C detiene la lectura y exporta las Z ya leídas.",
         {texto("destino", "DIR", destino, "carpeta del resultado (si no, la de guardado.txt)"),
          cli::carpeta(carpeta)}};
     Analisis an = analiza(sintaxis, args);
@@ -161,7 +161,7 @@ int zetas(const std::vector<std::string>& args) {
     const auto& rango = an.posicionales;
     RangoZ r;
     if (!numero(rango[0], r.desde) || !numero(rango[1], r.hasta))
-        return error_de_uso(sintaxis, "DESDE y HASTA son n\xC3\xBAmeros de 1 a 4000");
+        return error_de_uso(sintaxis, "DESDE y HASTA son números de 1 a 4000");
 
     Estado e;
     AvisosTerminal avisos;
@@ -186,8 +186,8 @@ int zetas(const std::vector<std::string>& args) {
     l.datos = sesion->f_datosfiscales(l.zdatosf);
     l.est_001 = lee_estatus(e, archivo_identidad).value_or("");
     AperturaZ a = apertura_obtener_z(l, familia, e.c_num_rif);
-    dice("", "Equipo Fiscal: " + a.panel.registro + "  \xdaltima Zeta: " + a.panel.ultima_zeta +
-                 "  \xdaltima Factura: " + a.panel.ultima_factura);
+    dice("", "Equipo Fiscal: " + a.panel.registro + "  Última Zeta: "_1252 + a.panel.ultima_zeta +
+                 "  Última Factura: "_1252 + a.panel.ultima_factura);
     dice("", a.estado);
     if (!a.puede_obtener) {
         dice("tarvesk-cli: ",
@@ -198,7 +198,7 @@ int zetas(const std::vector<std::string>& args) {
     // Beyond the last Z the printer holds nothing to read.
     int ultima = ultima_z_de(a.panel.ultima_zeta);
     if (r.desde > ultima || r.hasta > ultima) {
-        dice("tarvesk-cli: ", "la \xfaltima Z de la impresora es la " + std::to_string(ultima));
+        dice("tarvesk-cli: ", "la última Z de la impresora es la "_1252 + std::to_string(ultima));
         return 1;
     }
 
@@ -230,13 +230,11 @@ int zetas(const std::vector<std::string>& args) {
     barra.cierra();
     if (leidas_hasta < r.hasta) {
         dice("tarvesk-cli: ",
-             std::string(parada_pedida() ? "lectura detenida" : "la impresora no respondi\xf3") +
+             std::string(parada_pedida() ? "lectura detenida" : "la impresora no respondió"_1252) +
                  (leidas_hasta >= r.desde
-                      ? "; se exportan las Z le\xed"
-                        "das, de la " +
-                            std::to_string(r.desde) + " a la " + std::to_string(leidas_hasta)
-                      : "; ninguna Z del rango fue le\xed"
-                        "da"));
+                      ? "; se exportan las Z leídas, de la "_1252 + std::to_string(r.desde) +
+                            " a la " + std::to_string(leidas_hasta)
+                      : "; ninguna Z del rango fue leída"_1252));
         if (leidas_hasta < r.desde) return parada_pedida() ? 130 : 1;
         r.hasta = leidas_hasta;
     }

@@ -56,8 +56,7 @@ bool Puesto::abre(const fs::path& carpeta) {
     std::error_code ec;
     fs::path dir = fs::absolute(carpeta, ec);
     if (ec || !busca_sin_caso(dir, "origen")) {
-        std::fprintf(stderr, "No es una carpeta de instalaci\xC3\xB3n (falta origen/): %s\n",
-                     dir.c_str());
+        std::fprintf(stderr, "No es una carpeta de instalación (falta origen/): %s\n", dir.c_str());
         return false;
     }
     carpetas_de(e, dir);

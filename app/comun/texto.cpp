@@ -4,6 +4,8 @@
 #include <cmath>
 #include <system_error>
 
+#include "comun/cp1252.h"
+
 namespace tarvesk {
 
 namespace {
@@ -18,11 +20,7 @@ unsigned char mayuscula(unsigned char c) {
     return c;
 }
 
-// Unicode code points of 0x80..0x9F in Windows-1252 (0 = undefined).
-constexpr char16_t alto[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                               0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
-                               0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                               0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+constexpr const char16_t (&alto)[32] = cp1252_alto;
 
 void pon_utf8(std::string& out, char32_t cp) {
     if (cp < 0x80) {
@@ -118,20 +116,9 @@ std::string cp1252_de_utf8(std::string_view s) {
         } else if ((c & 0xF8) == 0xF0 && i + 3 < s.size()) { cp = 0x110000; n = 4; }
         else { out += '?'; ++i; continue; }
         i += n;
-        if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF)) { out += static_cast<char>(cp); continue; }
-        char r = '?';
-        for (int k = 0; k < 32; ++k)
-            if (alto[k] && alto[k] == cp) r = static_cast<char>(0x80 + k);
-        out += r;
+        out += byte_1252(cp).value_or('?');
     }
     return out;
-}
-
-std::optional<char> byte_1252(char32_t cp) {
-    if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF)) return static_cast<char>(cp);
-    for (int k = 0; k < 32; ++k)
-        if (alto[k] && alto[k] == cp) return static_cast<char>(0x80 + k);
-    return std::nullopt;
 }
 
 std::optional<std::filesystem::path> busca_sin_caso(const std::filesystem::path& carpeta,

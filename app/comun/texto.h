@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "comun/cp1252.h"
+
 namespace tarvesk {
 
 std::string recorta(std::string_view s);          // leading and trailing blanks (space, tab, CR, LF) removed
@@ -20,7 +22,6 @@ std::string ceros(long long v, int ancho);             // zero-padded, e.g. cero
 // Windows-1252 <-> UTF-8 at the edges (terminal, JSON, UI). Unmappable UTF-8 becomes '?'.
 std::string utf8_de_1252(std::string_view s);
 std::string cp1252_de_utf8(std::string_view s);
-std::optional<char> byte_1252(char32_t cp);  // nullopt: no place in Windows-1252
 
 // Installation folders are case-insensitive: the entry of `carpeta` whose name
 // equals `nombre` without regard to case (the exact name preferred).

@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "comun/ajustes.h"
+#include "comun/cp1252.h"
 #include "comun/texto.h"
 #include "printing/familias.h"
 
@@ -18,7 +19,7 @@ namespace {
 constexpr const char* impresora = "Impresora";
 constexpr const char* valores = "Valores IMP";
 constexpr const char* sistema = "Sistema";
-constexpr const char* estacion = "Estaci\xf3n";
+constexpr const char* estacion = "Estación"_1252;
 constexpr const char* empresa = "Datos de la Empresa";
 
 int valor_letra(char c) {
@@ -53,7 +54,7 @@ std::optional<long long> entero_de(std::string_view s) {
 
 std::optional<bool> si_no(std::string_view entrada) {
     std::string v = mayusculas(recorta(entrada));
-    if (v == "SI" || v == "S\xcd" || v == "S" || v == "1" || v == "T") return true;
+    if (v == "SI" || v == "SÍ"_1252 || v == "S" || v == "1" || v == "T") return true;
     if (v == "NO" || v == "N" || v == "0" || v == "F") return false;
     return std::nullopt;
 }
@@ -135,7 +136,7 @@ const std::vector<Ajuste>& catalogo() {
          0,
          {"1 = PNP", "2 = The Factory", "3 = Dornix"}},
         {"tipo",
-         "Tipo de conexi\xf3n",
+         "Tipo de conexión"_1252,
          impresora,
          {"ximpresora", "tipo"},
          TipoAjuste::lista,
@@ -155,9 +156,9 @@ const std::vector<Ajuste>& catalogo() {
          {"", ""},
          TipoAjuste::dispositivo,
          200},
-        {"ip", "Direcci\xf3n IP", impresora, {"ximpresora", "ip"}, TipoAjuste::ip, 15},
+        {"ip", "Dirección IP"_1252, impresora, {"ximpresora", "ip"}, TipoAjuste::ip, 15},
         {"puerta",
-         "Puerta de Conexi\xf3n",
+         "Puerta de Conexión"_1252,
          impresora,
          {"ximpresora", "puerta"},
          TipoAjuste::puerta,
@@ -188,13 +189,13 @@ const std::vector<Ajuste>& catalogo() {
          TipoAjuste::trama,
          15},
         {"ffecha",
-         "Formato de la Fecha/Devoluci\xf3n",
+         "Formato de la Fecha/Devolución"_1252,
          valores,
          {"xsistema", "ffecha"},
          TipoAjuste::fecha,
          8},
         {"dpuntos",
-         "Incluir los 2 puntos en la hora Devoluci\xf3n?",
+         "Incluir los 2 puntos en la hora Devolución?"_1252,
          valores,
          {"xsistema", "dpuntos"},
          TipoAjuste::logico},
@@ -224,7 +225,7 @@ const std::vector<Ajuste>& catalogo() {
          999},
         {"archifis", "Archivo Fiscal", sistema, {"xsistema", "archifis"}, TipoAjuste::archivo, 150},
         {"colaimpre",
-         "Cola de impresi\xf3n en Red (varias estaciones)",
+         "Cola de impresión en Red (varias estaciones)"_1252,
          sistema,
          {"xsistema", "colaimpre"},
          TipoAjuste::cola},
@@ -242,17 +243,17 @@ const std::vector<Ajuste>& catalogo() {
          24,
          48},
         {"minimiza",
-         "Minimizar Autom\xe1tico",
+         "Minimizar Automático"_1252,
          sistema,
          {"xsistema", "minimiza"},
          TipoAjuste::logico},
         {"autosale",
-         "Salida Autom\xe1tica despues de Imprimir",
+         "Salida Automática despues de Imprimir"_1252,
          sistema,
          {"xsistema", "autosale"},
          TipoAjuste::logico},
         {"estacion",
-         "Esta es una estaci\xf3n de Trabajo",
+         "Esta es una estación de Trabajo"_1252,
          estacion,
          {"zestacion", "tipo"},
          TipoAjuste::logico},
@@ -263,7 +264,7 @@ const std::vector<Ajuste>& catalogo() {
          TipoAjuste::carpeta,
          100},
         {"numero",
-         "N\xfamero de Estaci\xf3n",
+         "Número de Estación"_1252,
          estacion,
          {"zestacion", "numero"},
          TipoAjuste::entero,
@@ -271,7 +272,7 @@ const std::vector<Ajuste>& catalogo() {
          0,
          999},
         {"nombre_estacion",
-         "Nombre de la Estaci\xf3n",
+         "Nombre de la Estación"_1252,
          estacion,
          {"zestacion", "nombre"},
          TipoAjuste::texto,
@@ -376,21 +377,21 @@ Configuracion::Resultado Configuracion::cambia(
             case TipoAjuste::ip: {
                 in_addr x{};
                 if (!v.empty() && (!largo_bien() || inet_pton(AF_INET, v.c_str(), &x) != 1))
-                    return {std::nullopt, "debe ser una direcci\xf3n IPv4 como 192.168.1.50", ""};
+                    return {std::nullopt, "debe ser una dirección IPv4 como 192.168.1.50"_1252, ""};
                 return {v, "", ""};
             }
             case TipoAjuste::puerta: {
                 auto n = entero_de(v);
                 if (!v.empty() && (!solo_digitos(v) || !n || *n < 1 || *n > 65535))
-                    return {std::nullopt, "debe ser un n\xfamero de 1 a 65535", ""};
+                    return {std::nullopt, "debe ser un número de 1 a 65535"_1252, ""};
                 return {v, "", ""};
             }
             case TipoAjuste::entero: {
                 auto n = entero_de(v);
                 if (!solo_digitos(v) || !largo_bien() || !n || *n < a.minimo || *n > a.maximo)
                     return {std::nullopt,
-                            "debe ser un n\xfamero entero de " + std::to_string(a.minimo) + " a " +
-                                std::to_string(a.maximo),
+                            "debe ser un número entero de "_1252 + std::to_string(a.minimo) +
+                                " a " + std::to_string(a.maximo),
                             ""};
                 return {static_cast<double>(*n), "", ""};
             }
@@ -402,7 +403,7 @@ Configuracion::Resultado Configuracion::cambia(
                 std::string dec = punto == std::string::npos ? "" : t.substr(punto + 1);
                 if (!solo_digitos(ent) || ent.size() > static_cast<size_t>(a.largo) ||
                     dec.size() > 2 || (!dec.empty() && !solo_digitos(dec)))
-                    return {std::nullopt, "debe ser un n\xfamero como 16 o 16.00", ""};
+                    return {std::nullopt, "debe ser un número como 16 o 16.00"_1252, ""};
                 return {lee_numero(t).value_or(0), "", ""};
             }
             case TipoAjuste::logico:
@@ -423,13 +424,13 @@ Configuracion::Resultado Configuracion::cambia(
                     return {std::nullopt, "debe ser la ruta del archivo (hasta 150 caracteres)",
                             ""};
                 std::string aviso =
-                    f != v ? "sin cola de impresi\xf3n no admite comodines: queda " + f : "";
+                    f != v ? "sin cola de impresión no admite comodines: queda "_1252 + f : "";
                 return {f, "", aviso};
             }
             case TipoAjuste::trama: {
                 std::string n = nombre_trama(v);
                 if (n.empty() || n.size() > 15)
-                    return {std::nullopt, "es un nombre de letras y d\xedgitos (hasta 15)", ""};
+                    return {std::nullopt, "es un nombre de letras y dígitos (hasta 15)"_1252, ""};
                 if (!busca_sin_caso(t_.carpeta_trabajo(), "ztrama" + minusculas(n) + ".dbf"))
                     return {std::nullopt,
                             "no existe la trama ztrama" + minusculas(n) + ".dbf en " +
@@ -446,15 +447,15 @@ Configuracion::Resultado Configuracion::cambia(
             case TipoAjuste::rif: {
                 Rif r = lee_rif(v);
                 if (!r.forma)
-                    return {
-                        std::nullopt,
-                        "debe ser una letra (V, E, J, P, G o C), ocho d\xedgitos y un d\xedgito "
-                        "verificador, como J-12345678-9",
-                        ""};
-                std::string aviso =
-                    r.digito ? ""
-                             : "el d\xedgito verificador de " + r.normal + " no es el esperado (" +
-                                   std::string(1, r.esperado) + "); se guarda como est\xe1";
+                    return {std::nullopt,
+                            "debe ser una letra (V, E, J, P, G o C), ocho dígitos y un dígito "_1252
+                            "verificador, como J-12345678-9",
+                            ""};
+                std::string aviso = r.digito
+                                        ? ""
+                                        : "el dígito verificador de "_1252 + r.normal +
+                                              " no es el esperado (" + std::string(1, r.esperado) +
+                                              "); se guarda como está"_1252;
                 return {r.normal, "", aviso};
             }
             case TipoAjuste::dispositivo: {

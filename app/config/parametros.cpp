@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "comun/cp1252.h"
 #include "comun/texto.h"
 #include "startup/inicio.h"
 
@@ -47,8 +48,7 @@ std::optional<std::string> revisa_puerta(std::string_view valor) {
     if (recorta(valor).empty()) return std::nullopt;
     auto n = entero_de(valor);
     if (n && *n >= 1 && *n <= 65535) return std::nullopt;
-    return "La Puerta de Conexi\xF3n debe ser un n\xFAmero de 1 a 65535 (o quedar vac\xED"
-           "a).";
+    return "La Puerta de Conexión debe ser un número de 1 a 65535 (o quedar vacía)."_1252;
 }
 
 std::optional<std::string> revisa_ancho_factory(std::string_view etiqueta, std::string_view valor) {
@@ -56,7 +56,7 @@ std::optional<std::string> revisa_ancho_factory(std::string_view etiqueta, std::
     if (n && *n >= 1 && *n <= ancho_factory_max) return std::nullopt;
     std::string e = recorta(etiqueta);
     if (!e.empty() && e.back() == ':') e.pop_back();
-    return e + " debe ser un n\xFAmero de 1 a 14.";
+    return e + " debe ser un número de 1 a 14."_1252;
 }
 
 int item_de(std::string_view codigo, int items) {

@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "comun/cp1252.h"
 #include "comun/texto.h"
 
 namespace tarvesk {
@@ -293,7 +294,7 @@ bool Tablas::crea(std::string_view nombre, const std::vector<dbf::Campo>& campos
 bool Tablas::copia(std::string_view alias, std::string_view destino) {
     auto* fuente = tabla(alias);
     if (!fuente) {
-        traza("La tabla " + std::string(alias) + " no est\xE1 abierta");
+        traza("La tabla " + std::string(alias) + " no está abierta"_1252);
         return false;
     }
     std::string antes = actual_;

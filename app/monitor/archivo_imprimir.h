@@ -11,12 +11,13 @@
 #include <string_view>
 #include <vector>
 
+#include "comun/cp1252.h"
 #include "comun/estado.h"
 
 namespace tarvesk {
 
 // The monitor's status texts (Windows-1252).
-inline constexpr const char* m_f01 = "Impresi\xF3n de documento en proceso...";
+inline constexpr const char* m_f01 = "Impresión de documento en proceso..."_1252;
 inline constexpr const char* m_f02 = "Archivo Formato Fiscal Incompleto";
 inline constexpr const char* m_f03 = "Error de lectura del Archivo Fiscal";
 inline constexpr const char* m_f04 = "Archivo Fiscal no disponible";

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "comun/cp1252.h"
 #include "monitor/archivo_imprimir.h"
 
 namespace tarvesk {
@@ -15,7 +16,7 @@ std::optional<std::string> carpeta_vigilada_ausente(const Estado& e) {
     if (fs::is_directory(p.carpeta, ec)) return std::nullopt;
     std::string carpeta = p.carpeta.lexically_normal().string();
     return "La carpeta de \"Archivo Fiscal:\" no existe: " + carpeta +
-           " (revise may\xFAsculas y min\xFAsculas en Opciones y par\xE1metros del Sistema)";
+           " (revise mayúsculas y minúsculas en Opciones y parámetros del Sistema)"_1252;
 }
 
 std::optional<std::string> carpeta_vigilada_ausente(const Estado& e, const std::string& archifis) {

@@ -9,6 +9,7 @@
 #include <system_error>
 #include <utility>
 
+#include "comun/cp1252.h"
 #include "comun/punto_prueba.h"
 #include "comun/texto.h"
 #include "data/dbf.h"
@@ -75,23 +76,23 @@ std::chrono::milliseconds intervalo_espera(const Estado& e) {
 
 std::string mensaje_interrumpido(const std::string& archivo, const std::string& desde,
                                  const std::string& causa) {
-    return "La impresi\xF3n del documento " + archivo + " se interrumpi\xF3" +
+    return "La impresión del documento "_1252 + archivo + " se interrumpió"_1252 +
            (desde.empty() ? "" : " (" + desde + ")") + ": " + causa +
            ". La impresora pudo haber emitido una parte del documento, o todo. "
-           "No se enviar\xE1 de nuevo sin su decisi\xF3n y el archivo sigue en su carpeta. "
-           "Revise el papel de la impresora: si el documento no sali\xF3 completo, anule en la "
-           "impresora el documento que qued\xF3 abierto y ordene reimprimirlo; si sali\xF3 "
-           "completo, ap\xE1rtelo para que no se imprima dos veces.";
+           "No se enviará de nuevo sin su decisión y el archivo sigue en su carpeta. "_1252
+           "Revise el papel de la impresora: si el documento no salió completo, anule en la "_1252
+           "impresora el documento que quedó abierto y ordene reimprimirlo; si salió "_1252
+           "completo, apártelo para que no se imprima dos veces."_1252;
 }
 
 std::string mensaje_incompleto(const std::string& archivo, const std::string& motivo,
                                bool anulado) {
-    return "La impresora rechaz\xF3 una l\xEDnea fiscal del documento " + archivo +
-           (motivo.empty() ? "" : " (" + motivo + ")") + " y no se envi\xF3 nada m\xE1s. " +
-           (anulado ? "El documento abierto se anul\xF3 en la impresora. "
-                    : "Revise si qued\xF3 un documento abierto en la impresora. ") +
-           "El archivo sigue en su carpeta y no se imprimir\xE1 ning\xFAn otro documento "
-           "hasta su decisi\xF3n: corr\xEDjalo y ord\xE9nelo reimprimir, o ap\xE1rtelo.";
+    return "La impresora rechazó una línea fiscal del documento "_1252 + archivo +
+           (motivo.empty() ? "" : " (" + motivo + ")") + " y no se envió nada más. "_1252 +
+           (anulado ? "El documento abierto se anuló en la impresora. "_1252
+                    : "Revise si quedó un documento abierto en la impresora. "_1252) +
+           "El archivo sigue en su carpeta y no se imprimirá ningún otro documento "_1252
+           "hasta su decisión: corríjalo y ordénelo reimprimir, o apártelo."_1252;
 }
 
 Monitor::Monitor(Estado& e, Tablas& t, Sesion& s, Reloj& r, Avisos& a, Pantalla& p)
@@ -128,7 +129,7 @@ Tic Monitor::tick(Ventana* ventana) {
     if (!espera.empty()) {
         const Pendiente& p = espera.front();
         muestra(std::string("Documento ") + nombre_estado(p.estado) +
-                " en espera de su decisi\xF3n: " + p.documento.filename().string());
+                " en espera de su decisión: "_1252 + p.documento.filename().string());
         return Tic::en_espera;
     }
     std::string ruta = archivo_imprimir();
@@ -205,7 +206,7 @@ Tic Monitor::imprime_archivo(const fs::path& ruta, bool recoger, std::string& er
     ultimo_estado_.clear();
     if (recoger && !revisa_reclamos().empty()) {
         error =
-            "Hay un documento de esta estaci\xF3n en espera de su decisi\xF3n: "
+            "Hay un documento de esta estación en espera de su decisión: "_1252
             "no se imprime otro hasta entonces";
         return Tic::en_espera;
     }
@@ -215,8 +216,8 @@ Tic Monitor::imprime_archivo(const fs::path& ruta, bool recoger, std::string& er
     }
     if (!tomar(ruta)) {
         error = fs::exists(reclamo_de(ruta)) ? "El documento " + ruta.string() +
-                                                   " ya se est\xE1 imprimiendo o espera la "
-                                                   "decisi\xF3n del operador"
+                                                   " ya se está imprimiendo o espera la "_1252
+                                                   "decisión del operador"_1252
                                              : "No se pudo reclamar " + ruta.string();
         return Tic::sin_enviar;
     }
@@ -299,8 +300,8 @@ Tic Monitor::imprime_tomado(bool recoger) {
         // Nothing reached the printer, and without its journal it may not.
         reclamo.suelta();
         a_.aviso(e_.c_aviso,
-                 "No se pudo anotar el env\xEDo de " + doc.filename().string() +
-                     "; no se envi\xF3 nada a la impresora y el archivo sigue en su "
+                 "No se pudo anotar el envío de "_1252 + doc.filename().string() +
+                     "; no se envió nada a la impresora y el archivo sigue en su "_1252
                      "carpeta. Revise el espacio y los permisos de la carpeta.",
                  Icono::alto);
         return Tic::sin_enviar;
@@ -322,7 +323,7 @@ Tic Monitor::imprime_tomado(bool recoger) {
     }
     std::string fecha = cuando();
     if (!reclamo.marca(Etapa::impreso, fecha))
-        p_.anota("No se pudo anotar en el reclamo que " + doc.string() + " se imprimi\xF3");
+        p_.anota("No se pudo anotar en el reclamo que " + doc.string() + " se imprimió"_1252);
     Diario d;
     if (auto leido = lee_reclamo(reclamo.ruta())) d = *leido;
     d.texto = tomado.texto;
@@ -335,10 +336,10 @@ Tic Monitor::rechaza(Reclamo& reclamo, const std::string& texto, const Resultado
     const fs::path& doc = reclamo.documento();
     std::string razones;
     for (const auto& x : r.rechazos)
-        razones += "\n" + (x.linea ? "L\xEDnea " + std::to_string(x.linea) + ": " : "") +
+        razones += "\n" + (x.linea ? "Línea "_1252 + std::to_string(x.linea) + ": " : "") +
                    (x.texto.empty() ? "" : x.texto + ": ") + x.motivo;
     std::string mensaje = "El documento " + doc.filename().string() +
-                          " fue rechazado y no se envi\xF3 a la impresora:" + razones;
+                          " fue rechazado y no se envió a la impresora:"_1252 + razones;
     if (recoger) {
         std::string error;
         auto permisos = permisos_de(doc);
@@ -354,7 +355,7 @@ Tic Monitor::rechaza(Reclamo& reclamo, const std::string& texto, const Resultado
             fs::remove(doc, ec);
             sincroniza_carpeta(carpeta);
             sincroniza_carpeta(doc.parent_path());
-            mensaje += "\nSe movi\xF3 a " + destino.string();
+            mensaje += "\nSe movió a "_1252 + destino.string();
         } else {
             mensaje += "\nNo se pudo mover a " + carpeta.string() + ": " +
                        (error.empty() ? ec.message() : error);
@@ -378,7 +379,7 @@ Tic Monitor::detenido(Reclamo& reclamo, const std::string& texto, const Resultad
     resp.mensaje = incompleto
                        ? mensaje_incompleto(doc.filename().string(), resp.impresora, r.cancelado)
                        : mensaje_interrumpido(doc.filename().string(), fecha,
-                                              "la impresora dej\xF3 de responder");
+                                              "la impresora dejó de responder"_1252);
     std::string error;
     if (recoger && !escribe_respuesta(doc, resp, error)) p_.anota(error);
     a_.aviso(e_.c_aviso, resp.mensaje, Icono::alto);
@@ -394,7 +395,7 @@ Pendiente Monitor::pendiente(const fs::path& documento, const Diario& d) {
     else
         p.mensaje = mensaje_interrumpido(documento.filename().string(), d.desde,
                                          d.etapa == Etapa::interrumpido
-                                             ? "la impresora dej\xF3 de responder"
+                                             ? "la impresora dejó de responder"_1252
                                              : "el programa se detuvo mientras enviaba el "
                                                "documento");
     return p;
@@ -413,7 +414,7 @@ bool Monitor::registra(Reclamo& reclamo, const Diario& d, const std::vector<std:
     if (d.registro_desde && *d.registro_desde <= total) {
         desde = *d.registro_desde;
     } else if (!reclamo.anota("registro", std::to_string(total))) {
-        p_.anota("No se pudo anotar en el reclamo la posici\xF3n del registro");
+        p_.anota("No se pudo anotar en el reclamo la posición del registro"_1252);
         return false;
     }
     // Its lines already there are the ones right after that position; another
@@ -448,8 +449,9 @@ bool Monitor::termina(const fs::path& documento, const Diario& d, RespuestaDoc r
         if (!sin_registro_.insert(documento.string()).second) return false;
         a_.aviso(e_.c_aviso,
                  "El documento " + documento.filename().string() +
-                     " se imprimi\xF3 pero no se pudo anotar en el registro (" + t_.ultimo_error() +
-                     "). No se imprimir\xE1 de nuevo; el registro se completar\xE1 cuando "
+                     " se imprimió pero no se pudo anotar en el registro ("_1252 +
+                     t_.ultimo_error() +
+                     "). No se imprimirá de nuevo; el registro se completará cuando "_1252
                      "se pueda escribir en la carpeta de datos.",
                  Icono::alto);
         return false;
@@ -518,7 +520,7 @@ std::vector<Pendiente> Monitor::recupera() {
         Reclamo reclamo = Reclamo::de(doc);
         if (d->etapa == Etapa::reclamado) {
             reclamo.suelta();
-            p_.anota("Reclamo sin env\xEDo liberado: " + doc.string());
+            p_.anota("Reclamo sin envío liberado: "_1252 + doc.string());
         } else if (es_pendiente(d->etapa) && !fs::exists(doc)) {
             // Removed by hand: its text goes where set-aside documents go.
             std::string error;
@@ -560,50 +562,48 @@ Conciliacion Monitor::concilia(const Diario& d) {
     std::string tipo = tipo_documento(d.texto);
     if (!s_.f_abrirpuerto() || !(c.impresora = s_.consulta())) {
         c.explicacion =
-            "La impresora no respondi\xF3 a la consulta de su estado: no se puede "
-            "saber si el documento se imprimi\xF3.";
+            "La impresora no respondió a la consulta de su estado: no se puede "_1252
+            "saber si el documento se imprimió."_1252;
         return c;
     }
     const EstadoImpresora& st = *c.impresora;
     if (st.documento_abierto == true) {
         c.hallazgo = Hallazgo::abierto;
         c.explicacion =
-            "La impresora tiene un documento fiscal abierto: el documento qued\xF3 "
+            "La impresora tiene un documento fiscal abierto: el documento quedó "_1252
             "a medias.";
         return c;
     }
     if (tipo != "factura" && tipo != "devolucion") {
-        c.explicacion = "Los contadores de la impresora no dicen si un reporte se imprimi\xF3.";
+        c.explicacion = "Los contadores de la impresora no dicen si un reporte se imprimió."_1252;
         return c;
     }
     bool nota = tipo == "devolucion";
     auto antes = numero_de(nota ? d.antes_nota : d.antes_factura);
     auto ahora = numero_de(nota ? st.ultima_nota : st.ultima_factura);
-    const char* cual = nota ? "notas de cr\xE9"
-                              "dito"
-                            : "facturas";
+    const char* cual = nota ? "notas de crédito"_1252 : "facturas";
     if (!antes || !ahora) {
         c.explicacion = std::string("No se conoce el contador de ") + cual +
                         " de la impresora antes del documento: no se puede saber si se "
-                        "imprimi\xF3.";
+                        "imprimió."_1252;
         return c;
     }
-    std::string de_a = std::string("El contador de ") + cual + " de la impresora pas\xF3 de " +
+    std::string de_a = std::string("El contador de ") + cual + " de la impresora pasó de "_1252 +
                        std::to_string(*antes) + " a " + std::to_string(*ahora);
     if (*ahora == *antes + 1) {
         c.hallazgo = Hallazgo::impreso;
-        c.explicacion = de_a + ": el documento se imprimi\xF3 completo.";
+        c.explicacion = de_a + ": el documento se imprimió completo."_1252;
     } else if (*ahora == *antes && st.documento_abierto == false) {
         c.hallazgo = Hallazgo::sin_empezar;
         c.explicacion = std::string("El contador de ") + cual + " sigue en " +
                         std::to_string(*antes) +
-                        " y no hay documento abierto: el documento no se emiti\xF3.";
+                        " y no hay documento abierto: el documento no se emitió."_1252;
     } else if (*ahora == *antes) {
         c.explicacion = std::string("El contador de ") + cual + " sigue en " +
                         std::to_string(*antes) +
-                        ", pero la impresora no dice si dej\xF3 un documento abierto.";
+                        ", pero la impresora no dice si dejó un documento abierto."_1252;
     } else {
-        c.explicacion = de_a + ": se emitieron otros documentos y no se puede saber cu\xE1l.";
+        c.explicacion = de_a + ": se emitieron otros documentos y no se puede saber cuál."_1252;
     }
     return c;
 }
@@ -672,7 +672,7 @@ bool Monitor::decide(const std::string& nombre, Decision decision, std::string& 
         if (!r) {
             informe +=
                 " Esta impresora no permite anular el documento desde el programa: "
-                "an\xFAlelo en la impresora y vuelva a decidir.";
+                "anúlelo en la impresora y vuelva a decidir."_1252;
             return false;
         }
         if (r->veredicto != Veredicto::aceptada) {
@@ -680,7 +680,7 @@ bool Monitor::decide(const std::string& nombre, Decision decision, std::string& 
             return false;
         }
         reclamo.anota("anulado", fecha);
-        informe += " Se anul\xF3 el documento abierto en la impresora.";
+        informe += " Se anuló el documento abierto en la impresora."_1252;
         return true;
     };
     switch (decision) {
@@ -704,8 +704,8 @@ bool Monitor::decide(const std::string& nombre, Decision decision, std::string& 
                 return false;
             }
             informe += c.hallazgo == Hallazgo::incierto
-                           ? " Por su decisi\xF3n se imprimir\xE1 de nuevo: revise el papel."
-                           : " Se imprimir\xE1 de nuevo.";
+                           ? " Por su decisión se imprimirá de nuevo: revise el papel."_1252
+                           : " Se imprimirá de nuevo."_1252;
             return true;
         case Decision::apartar:
             break;

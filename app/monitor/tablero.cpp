@@ -4,6 +4,7 @@
 #include <set>
 #include <system_error>
 
+#include "comun/cp1252.h"
 #include "comun/texto.h"
 #include "data/dbf.h"
 #include "monitor/archivo_imprimir.h"
@@ -66,7 +67,7 @@ Tablero VigiaImpresora::tablero(Monitor& m, const Estado& e, int segundos_ciclo)
     for (const auto& n : lista(patron_de(e)))
         if (!esperan.count(n)) ++t.en_cola;
     if (t.interrumpidos + t.incompletos > 0)
-        t.accion = "La cola espera su decisi\xF3n en \"Documentos pendientes\".";
+        t.accion = "La cola espera su decisión en \"Documentos pendientes\"."_1252;
     else if (linea_ == EnLinea::sin_respuesta)
         t.accion = "Reintenta cada " + std::to_string(segundos_ciclo) +
                    " s; los documentos esperan en la carpeta.";

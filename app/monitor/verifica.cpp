@@ -1,4 +1,5 @@
 #include "monitor/verifica.h"
+#include "comun/cp1252.h"
 
 namespace tarvesk {
 
@@ -28,16 +29,16 @@ RevisionImpresora verifica_impresora(Estado& e, SesionImpresora& s, Reloj& r, Av
     const std::string puerto = entre_parentesis(puerto_conexion(e));
     const std::string espera =
         "Verificando Impresora " + e.c_nomimpre + "\rEspera un momento por favor...";
-    a.estado(espera + "\rAbriendo Conexi\xF3n: " + puerto + "\rEstado: Verificando");
+    a.estado(espera + "\rAbriendo Conexión: "_1252 + puerto + "\rEstado: Verificando");
     r.espera(400ms);
     v.swpuerto = e.swpuerto = s.f_abrirpuerto();
     a.estado(espera + "\r" +
-             (v.swpuerto ? "Conexi\xF3n: " + puerto + " Ok." : "Error en Puerto: " + puerto));
+             (v.swpuerto ? "Conexión: "_1252 + puerto + " Ok." : "Error en Puerto: " + puerto));
     a.estado("Impresora: " + e.c_nomimpre + "\r" + espera);
     v.swfiscal = e.swfiscal = s.f_estatusimpresora();
     v.identidad = s.f_maquinafiscal();
     a.estado(espera + "\r" + (v.swfiscal ? "Impresora Ok." : "Verifique la Impresora"));
-    v.resumen = "Modelo: " + e.c_nomimpre + "\rConexi\xF3n: " + tipo + "\rPuerto: " + puerto +
+    v.resumen = "Modelo: " + e.c_nomimpre + "\rConexión: "_1252 + tipo + "\rPuerto: " + puerto +
                 "\rEstado: " + (v.swfiscal ? "EN LINEA" : "NO DETECTADA");
     a.estado(v.resumen);
     e.swactivar = true;

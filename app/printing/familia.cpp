@@ -5,6 +5,7 @@
 
 #include <system_error>
 
+#include "comun/cp1252.h"
 #include "comun/texto.h"
 #include "printing/familias.h"
 
@@ -196,7 +197,7 @@ std::unique_ptr<SesionImpresora> vincula(Estado& e, Avisos& avisos,
         if (familia->de_32_bits && e.c_bits32 && sizeof(void*) == 8)
             error +=
                 "\nEste programa es de 64 bits y no puede usar la biblioteca de 32 bits: "
-                "desmarque la opci\xF3n de 32 bits en los par\xE1metros de la impresora.";
+                "desmarque la opción de 32 bits en los parámetros de la impresora."_1252;
         avisos.aviso(titulo_error_global, error, Icono::alto);
     }
     std::vector<std::string> faltan;

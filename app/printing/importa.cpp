@@ -1,5 +1,6 @@
 #include "printing/importa.h"
 
+#include "comun/cp1252.h"
 #include "comun/texto.h"
 #include "printing/documento.h"
 
@@ -35,17 +36,15 @@ std::vector<std::string> lineas_documento(const Estado& e, std::string_view text
             lineas = lineas_de(texto);
             std::string l = linea <= lineas.size() ? lineas[linea - 1] : "";
             rechazo = Reparo{linea, cp1252_de_utf8(l),
-                             "el car\xe1"
-                             "cter " +
-                                 cp1252_de_utf8(caracter) + " (" + caracter +
-                                 ") no existe en la codificaci\xf3n de la impresora "
+                             "el carácter "_1252 + cp1252_de_utf8(caracter) + " (" + caracter +
+                                 ") no existe en la codificación de la impresora "_1252
                                  "(Windows-1252)"};
         }
         if (!rechazo && lineas.size() > max.lineas)
             rechazo =
                 Reparo{0, "",
                        "el documento tiene " + std::to_string(lineas.size()) +
-                           " l\xedneas; un documento fiscal no pasa de " +
+                           " líneas; un documento fiscal no pasa de "_1252 +
                            std::to_string(max.lineas) + " (documento_max_lineas en tarvesk.ini)"};
     }
     if (lineas.size() > max.lineas) lineas.resize(max.lineas);

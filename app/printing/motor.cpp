@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "comun/cp1252.h"
 #include "comun/punto_prueba.h"
 #include "comun/texto.h"
 #include "data/esquemas.h"
@@ -178,7 +179,8 @@ Reparo MotorImpresion::reparo(const Fila& f, const std::string& motivo) {
 void MotorImpresion::cancela_abierto() {
     auto c = s_.cancela();
     if (!c) {
-        p_.anota("La impresora no ofrece anular el documento abierto: an\xfalelo en la impresora");
+        p_.anota(
+            "La impresora no ofrece anular el documento abierto: anúlelo en la impresora"_1252);
         return;
     }
     resultado_.respuestas.push_back({0, "anular documento abierto", ClaseFila::otro, *c});
@@ -253,7 +255,7 @@ bool MotorImpresion::juzga(std::size_t i, const Fila& f, ClaseFila clase, const 
             return true;
         case Veredicto::sin_impresora:
             resultado_.rechazos.push_back(
-                reparo(f, "la impresora no respondi\xf3 (" + c.texto + ")"));
+                reparo(f, "la impresora no respondió ("_1252 + c.texto + ")"));
             if (alguna_aceptada_) {
                 detiene(EstadoDoc::interrumpido, texto_interrumpido);
             } else {
@@ -266,10 +268,10 @@ bool MotorImpresion::juzga(std::size_t i, const Fila& f, ClaseFila clase, const 
     }
     if (clase == ClaseFila::comentario || clase == ClaseFila::otro) {
         p_.anota("Fila " + std::to_string(i + 1) + " rechazada (" + f.linea + "): " + c.texto);
-        resultado_.avisos.push_back(reparo(f, "la impresora la rechaz\xf3 (" + c.texto + ")"));
+        resultado_.avisos.push_back(reparo(f, "la impresora la rechazó ("_1252 + c.texto + ")"));
         return true;
     }
-    resultado_.rechazos.push_back(reparo(f, "la impresora la rechaz\xf3 (" + c.texto + ")"));
+    resultado_.rechazos.push_back(reparo(f, "la impresora la rechazó ("_1252 + c.texto + ")"));
     detiene(EstadoDoc::incompleto, texto_incompleto);
     if (resultado_.abierto) cancela_abierto();
     return false;

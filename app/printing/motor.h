@@ -12,6 +12,7 @@
 #include <array>
 #include <string>
 
+#include "comun/cp1252.h"
 #include "comun/estado.h"
 #include "comun/reloj.h"
 #include "data/tablas.h"
@@ -128,6 +129,6 @@ inline constexpr const char* texto_finalizado = "Finalizado";
 inline constexpr const char* texto_con_avisos = "Finalizado con avisos";
 inline constexpr const char* texto_incompleto = "Documento incompleto";
 inline constexpr const char* texto_no_disponible = "Impresora no disponible";
-inline constexpr const char* texto_interrumpido = "Impresi\xf3n interrumpida";
+inline constexpr const char* texto_interrumpido = "Impresión interrumpida"_1252;
 
 }  // namespace tarvesk

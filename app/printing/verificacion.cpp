@@ -4,6 +4,7 @@
 #include <charconv>
 
 #include "comun/ajustes.h"
+#include "comun/cp1252.h"
 #include "comun/texto.h"
 #include "printing/traduccion.h"
 
@@ -91,7 +92,7 @@ std::string forma_fallida(Forma forma, std::string_view v) {
     switch (forma) {
         case Forma::cantidad:
             if (!decimal(sin_signo(v), 3))
-                return "no es un n\xfamero con hasta tres decimales y sin separador de miles";
+                return "no es un número con hasta tres decimales y sin separador de miles"_1252;
             if (cero(sin_signo(v))) return "debe ser mayor que cero";
             return "";
         case Forma::precio:
@@ -104,17 +105,16 @@ std::string forma_fallida(Forma forma, std::string_view v) {
         case Forma::digitos:
         case Forma::digitos_o_nada:
             if (v.empty() && forma == Forma::digitos_o_nada) return "";
-            if (!solo_digitos(v))
-                return "debe ser un monto entero en bol\xedvares: solo d\xedgitos";
+            if (!solo_digitos(v)) return "debe ser un monto entero en bolívares: solo dígitos"_1252;
             return "";
         case Forma::fecha:
         case Forma::fecha_sin_29_02:
             if (forma == Forma::fecha_sin_29_02 && fecha_valida(v, true) && !fecha_valida(v, false))
                 return "la impresora no acepta el 29 de febrero";
-            if (!fecha_valida(v, true)) return "no es una fecha v\xe1lida (DD/MM/AAAA)";
+            if (!fecha_valida(v, true)) return "no es una fecha válida (DD/MM/AAAA)"_1252;
             return "";
         case Forma::hora:
-            if (!hora_valida(v)) return "no es una hora v\xe1lida (HHMM)";
+            if (!hora_valida(v)) return "no es una hora válida (HHMM)"_1252;
             return "";
     }
     return "";
@@ -188,9 +188,8 @@ void Revisor::etiquetas(std::size_t n, const std::string& cruda, const std::stri
             continue;
         if (nombre_campo.rfind("RENGLON", 0) == 0)
             avisa(n, cruda,
-                  "marcador de rengl\xf3n desconocido <" + tag +
-                      ">: el art\xed"
-                      "culo se cobra a la tasa ordinaria");
+                  "marcador de renglón desconocido <"_1252 + tag +
+                      ">: el artículo se cobra a la tasa ordinaria"_1252);
         else
             avisa(n, cruda, "etiqueta desconocida <" + nombre_campo + ": no se imprime");
     }
@@ -212,7 +211,7 @@ void Revisor::campo(std::size_t n, const std::string& cruda, const std::string& 
     if (ancho && r.largo && r.largo(v) > ancho) {
         rechaza(n, cruda,
                 titulo + " " + citado(v) + " no cabe en los " + std::to_string(ancho) +
-                    " caracteres que la impresora " + f_.nombre + " tiene para \xe9l");
+                    " caracteres que la impresora " + f_.nombre + " tiene para él"_1252);
         return;
     }
     if (r.maximo && !v.empty() && (v.size() > 18 || valor_entero(v) > r.maximo))
@@ -231,50 +230,49 @@ void Revisor::linea(std::size_t n, const std::string& cruda) {
     std::string l = normaliza(cruda);
     if (l.empty()) return;
     if (l.front() != '<') {
-        if (fase_ == Fase::cerrado) avisa(n, cruda, "texto despu\xe9s del cierre: no se imprime");
+        if (fase_ == Fase::cerrado) avisa(n, cruda, "texto después del cierre: no se imprime"_1252);
         return;
     }
     etiquetas(n, cruda, l);
     Clase clase = reconoce(l);
     switch (clase) {
         case Clase::nada:
-            avisa(n, cruda, "l\xednea de ning\xfan tipo conocido: no se imprime");
+            avisa(n, cruda, "línea de ningún tipo conocido: no se imprime"_1252);
             return;
         case Clase::factura:
         case Clase::devolucion:
             if (fase_ == Fase::abierto)
                 rechaza(n, cruda,
-                        "segundo encabezado: el documento de la l\xednea " +
+                        "segundo encabezado: el documento de la línea "_1252 +
                             std::to_string(linea_encabezado_) + " no se ha cerrado");
             else if (fase_ == Fase::cerrado)
                 rechaza(n, cruda,
-                        "encabezado despu\xe9s del cierre: un archivo lleva un solo documento");
+                        "encabezado después del cierre: un archivo lleva un solo documento"_1252);
             fase_ = Fase::abierto;
             linea_encabezado_ = n;
             encabezado_ = cruda;
             break;
         case Clase::renglon:
             if (fase_ == Fase::antes)
-                rechaza(n, cruda,
-                        "rengl\xf3n antes del encabezado: falta <FACTURA> o <DEVOLUCION> antes de "
-                        "los art\xed"
-                        "culos");
+                rechaza(
+                    n, cruda,
+                    "renglón antes del encabezado: falta <FACTURA> o <DEVOLUCION> antes de "_1252
+                    "los artículos"_1252);
             else if (fase_ == Fase::cerrado)
-                rechaza(n, cruda, "rengl\xf3n despu\xe9s del cierre del documento");
+                rechaza(n, cruda, "renglón después del cierre del documento"_1252);
             break;
         case Clase::informacion:
             if (fase_ == Fase::cerrado)
-                avisa(n, cruda, "texto despu\xe9s del cierre: no se imprime");
+                avisa(n, cruda, "texto después del cierre: no se imprime"_1252);
             break;
         case Clase::cierre:
             if (fase_ == Fase::cerrado) {
-                rechaza(n, cruda, "segundo cierre: el documento ya se cerr\xf3");
+                rechaza(n, cruda, "segundo cierre: el documento ya se cerró"_1252);
             } else if (fase_ == Fase::antes &&
                        (contiene(l, "<REPORTE-Z>") || contiene(l, "<REPORTE-X>"))) {
                 rechaza(n, cruda,
-                        "el reporte y el cierre en la misma l\xednea: no se imprimir\xed"
-                        "a nada; "
-                        "ponga el cierre en una l\xednea aparte");
+                        "el reporte y el cierre en la misma línea: no se imprimiría nada; "_1252
+                        "ponga el cierre en una línea aparte"_1252);
             }
             if (fase_ == Fase::abierto) campos(n, cruda, l, clase);
             fase_ = Fase::cerrado;
@@ -316,7 +314,7 @@ Verificacion verifica_documento(const Estado& e, const DescriptorFamilia& famili
     if (lineas.size() > max.lineas)
         r.v.rechazos.push_back({0, "",
                                 "el documento tiene " + std::to_string(lineas.size()) +
-                                    " l\xedneas; un documento fiscal no pasa de " +
+                                    " líneas; un documento fiscal no pasa de "_1252 +
                                     std::to_string(max.lineas) +
                                     " (documento_max_lineas en tarvesk.ini)"});
     else if (bytes > max.bytes)
@@ -348,7 +346,7 @@ Verificacion verifica_documento(const Estado& e, const DescriptorFamilia& famili
 
 std::string describe(const Reparo& r) {
     if (r.linea == 0) return r.motivo;
-    return "L\xednea " + std::to_string(r.linea) + " (" + recorta(r.texto) + "): " + r.motivo;
+    return "Línea "_1252 + std::to_string(r.linea) + " (" + recorta(r.texto) + "): " + r.motivo;
 }
 
 }  // namespace tarvesk

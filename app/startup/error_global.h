@@ -3,6 +3,7 @@
 // deployment's support and vendor texts it and the main window show.
 #include <string>
 
+#include "comun/cp1252.h"
 #include "comun/estado.h"
 
 namespace tarvesk {
@@ -24,9 +25,7 @@ struct DatosSoporte {
     std::string web = "https://soporte.example.com";
     std::string credito = "Sistemas del Valle, C.A. - Monitor Fiscal";
     std::string contacto1 = "Soporte: (0212) 555-0140, Lunes a Viernes de 8:00 am a 5:00 pm";
-    std::string contacto2 =
-        "Escr\xED"
-        "banos a soporte@example.com";
+    std::string contacto2 = "Escríbanos a soporte@example.com"_1252;
 };
 
 DatosSoporte lee_datos_soporte(const Estado& e);

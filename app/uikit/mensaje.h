@@ -4,10 +4,12 @@
 #include <string>
 #include <string_view>
 
+#include "comun/cp1252.h"
+
 namespace tarvesk {
 
 // The message shown when a caller gives none.
-inline constexpr std::string_view mensaje_por_omision = "Verifique la informaci\xF3n";
+inline constexpr std::string_view mensaje_por_omision = "Verifique la información"_1252;
 
 struct MensajeEtiquetado {
     std::string mensaje;      // the "<MENSAJE " value, or the whole text

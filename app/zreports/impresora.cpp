@@ -1,6 +1,7 @@
 #include "impresora.h"
 
 #include "comun/avisos.h"
+#include "comun/cp1252.h"
 #include "comun/texto.h"
 #include "data/tablas.h"
 #include "printing/sesion_impresora.h"
@@ -52,7 +53,7 @@ AperturaZ apertura_obtener_z(const LecturaImpresora& l, const DescriptorFamilia&
     AperturaZ a;
     a.panel = panel_de(l, f);
     a.estado =
-        l.identidad ? "Esperando por instrucciones..." : "Error comunicaci\xf3n equipo Fiscal...";
+        l.identidad ? "Esperando por instrucciones..." : "Error comunicación equipo Fiscal..."_1252;
     if (!l.datos)
         a.estado += " - Error estatus";
     else if (l.zdatosf.size() < 12)

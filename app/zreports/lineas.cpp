@@ -1,5 +1,6 @@
 #include "lineas.h"
 
+#include "comun/cp1252.h"
 #include "comun/texto.h"
 #include "data/fecha_dbf.h"
 #include "data/tablas.h"
@@ -67,9 +68,8 @@ std::optional<dbf::Fecha> lee_fecha(std::string_view texto) {
 }
 
 std::string fecha_ilegible(const char* cual, const std::string& texto) {
-    return std::string("La fecha ") + cual + " no es una fecha v\xE1lida: " + texto +
-           " (escr\xED"
-           "bala como DD/MM/AAAA).";
+    return std::string("La fecha ") + cual + " no es una fecha válida: "_1252 + texto +
+           " (escríbala como DD/MM/AAAA)."_1252;
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "comun/cp1252.h"
 #include "data/dbf.h"
 #include "printing/familias.h"
 
@@ -17,8 +18,7 @@ inline constexpr const char* linea_reporte_z = "<REPORTE-Z>";
 inline constexpr const char* linea_reporte_x = "<REPORTE-X>";
 // Asked before a Z report is sent from the reports menu.
 inline constexpr const char* msg_confirma_z =
-    "El Reporte Z cierra el d\xED"
-    "a fiscal. \xBFImprimirlo?";
+    "El Reporte Z cierra el día fiscal. ¿Imprimirlo?"_1252;
 
 // One Z memory download: the number padded to 4 digits for PNP and to 6 for
 // the others, the answer file always z + 4 digits.

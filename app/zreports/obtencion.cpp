@@ -8,6 +8,7 @@
 #include <map>
 #include <system_error>
 
+#include "comun/cp1252.h"
 #include "comun/texto.h"
 #include "printing/documento.h"
 #include "zreports/exportacion.h"
@@ -82,7 +83,7 @@ void ObtencionZ::sale_destino(const std::string& texto) {
 }
 
 bool ObtencionZ::obtiene(const RangoZ& rango, const DescriptorFamilia& familia) {
-    avisos_.estado("Validando informaci\xf3n");
+    avisos_.estado("Validando información"_1252);
     reloj_.espera(std::chrono::milliseconds(300));
     return revisa(rango, familia) && obtiene_tramo(primer_numero(rango), rango.hasta, familia);
 }
@@ -147,7 +148,7 @@ std::string ObtencionZ::trama_inservible(const DescriptorFamilia& familia) {
     std::string nombre = "ztrama" + e_.c_latrama;
     const std::string que_hacer =
         ". Elija la trama de su impresora en \"Nombre de la Trama de Trabajo\" (tarvesk-cli "
-        "configurar ntrama=NOMBRE) o ub\xedquela en el editor de tramas.";
+        "configurar ntrama=NOMBRE) o ubíquela en el editor de tramas."_1252;
     if (e_.c_latrama.empty())
         return "No hay una trama Z elegida: la plantilla ztrama no tiene posiciones" + que_hacer;
     if (!busca_sin_caso(trabajo(), nombre + ".dbf"))
@@ -155,13 +156,9 @@ std::string ObtencionZ::trama_inservible(const DescriptorFamilia& familia) {
     if (!tablas_.abrir(nombre)) return "No se pudo abrir la trama Z " + nombre + que_hacer;
     auto trama = lee_trama(tablas_.actual());
     tablas_.f_cerrar(nombre);
-    if (trama.empty())
-        return "La trama Z " + nombre +
-               " est\xe1 vac\xed"
-               "a" +
-               que_hacer;
+    if (trama.empty()) return "La trama Z " + nombre + " está vacía"_1252 + que_hacer;
     if (!trama_con_posiciones(trama, familia.zeta_por_comas))
-        return "La trama Z " + nombre + " no tiene ninguna posici\xf3n para las respuestas de " +
+        return "La trama Z " + nombre + " no tiene ninguna posición para las respuestas de "_1252 +
                familia.nombre + que_hacer;
     return "";
 }

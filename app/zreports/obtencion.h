@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "comun/avisos.h"
+#include "comun/cp1252.h"
 #include "comun/estado.h"
 #include "comun/reloj.h"
 #include "data/tablas.h"
@@ -26,7 +27,7 @@ namespace tarvesk {
 
 inline constexpr const char* msg_sin_datos = "No existen datos de Reportes Z a registrar...";
 inline constexpr const char* msg_dornix_sin_lectura =
-    "La lectura de los Reportes Z no est\xe1 disponible para la familia de impresoras DORNIX.";
+    "La lectura de los Reportes Z no está disponible para la familia de impresoras DORNIX."_1252;
 
 struct ResultadoZ {
     std::vector<RegistroZ> leidos;  // as `zetas` holds them, the widened Z included

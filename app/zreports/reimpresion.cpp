@@ -1,13 +1,14 @@
 #include "reimpresion.h"
 
 #include "comun/avisos.h"
+#include "comun/cp1252.h"
 #include "comun/reloj.h"
 
 namespace tarvesk {
 
 bool pide_reimpresion(const PedidoReimpresion& p, const DescriptorFamilia& familia, Tablas& tablas,
                       Avisos& avisos, Reloj& reloj, const std::string& titulo) {
-    avisos.estado("Validando informaci\xf3n");
+    avisos.estado("Validando información"_1252);
     reloj.espera(std::chrono::milliseconds(300));
     if (auto rechazo = revisa_reimpresion(p)) {
         avisos.aviso(titulo, *rechazo, Icono::informacion);

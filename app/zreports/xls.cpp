@@ -6,6 +6,7 @@
 
 #include "bytes.h"
 #include "compuesto.h"
+#include "comun/cp1252.h"
 #include "comun/texto.h"
 
 namespace tarvesk {
@@ -297,7 +298,7 @@ bool escribe_xls(const std::filesystem::path& archivo, const HojaXls& hoja,
                  const std::string& nombre_hoja, std::string& error) {
     auto libro = libro_xls(hoja, nombre_hoja);
     if (!libro) {
-        error = "La hoja de c\xe1lculo excede el tamaño que admite el formato XLS.";
+        error = "La hoja de cálculo excede el tamaño que admite el formato XLS."_1252;
         return false;
     }
     std::ofstream f(archivo, std::ios::binary | std::ios::trunc);

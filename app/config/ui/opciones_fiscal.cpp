@@ -9,6 +9,7 @@
 #include <QMouseEvent>
 #include <QVBoxLayout>
 
+#include "comun/cp1252.h"
 #include "para_fiscal.h"
 #include "para_fiscaljj.h"
 #include "uikit/ui/qtexto.h"
@@ -114,7 +115,7 @@ void opciones_fiscal::usuarios() {
         en_.usuarios();
     else
         en_.kit.avisos.aviso(en_.kit.estado.c_aviso,
-                             "El control de usuarios no est\xe1 disponible en este programa.",
+                             "El control de usuarios no está disponible en este programa."_1252,
                              Icono::informacion);
     vuelve();
 }

@@ -4,6 +4,7 @@
 // "Impresora y Sistema" open the last-print view.
 #include <QPushButton>
 
+#include "comun/cp1252.h"
 #include "uikit/ui/dialogo.h"
 #include "zreports/ui/entorno.h"
 
@@ -36,9 +37,8 @@ class opciones_fiscal : public Dialogo {
 void abre_opciones(Entorno& en);
 
 inline constexpr const char* msg_confirma_parametros =
-    "Guarde o copie en lugar seguro la informaci\xf3n de el Sistema y de la Impresora.\r"
-    "Solo ingrese si tiene el conocimiento o la asesor\xed"
-    "a respectiva para cambiar los "
-    "datos de configuraci\xf3n.\r";
+    "Guarde o copie en lugar seguro la información de el Sistema y de la Impresora.\r"_1252
+    "Solo ingrese si tiene el conocimiento o la asesoría respectiva para cambiar los "_1252
+    "datos de configuración.\r"_1252;
 
 }  // namespace tarvesk::ui

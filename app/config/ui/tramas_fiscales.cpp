@@ -14,6 +14,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "comun/cp1252.h"
 #include "config/celda_trama.h"
 #include "uikit/ui/boton_cmd_img.h"
 #include "uikit/ui/qtexto.h"
@@ -327,8 +328,9 @@ void tramas_fiscales::celda_cambiada(QTableWidget* t, int fila, int columna) {
     long long v = t->item(fila, columna)->text().trimmed().toLongLong(&ok);
     if (!ok || !pon_celda_trama(en_.tablas, "ztrama" + editor_.activa(), fila + 1, c, v)) {
         en_.kit.avisos.aviso(en_.kit.estado.c_aviso,
-                             c == ColumnaTrama::largo ? "La longitud debe estar entre 1 y 99."
-                                                      : "La posici\xf3n debe estar entre 0 y 999.",
+                             c == ColumnaTrama::largo
+                                 ? "La longitud debe estar entre 1 y 99."
+                                 : "La posición debe estar entre 0 y 999."_1252,
                              Icono::advertencia);
     }
     // The edited item is still in use while this signal runs.

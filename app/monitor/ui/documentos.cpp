@@ -6,6 +6,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include "comun/cp1252.h"
 #include "uikit/ui/qtexto.h"
 
 namespace tarvesk::ui {
@@ -137,12 +138,10 @@ void documentos_pendientes::decide(Decision decision) {
         llena();
         return;
     }
-    const char* accion = decision == Decision::reimprimir ? "\xBFReimprimir "
+    const char* accion = decision == Decision::reimprimir ? "¿Reimprimir "_1252
                          : decision == Decision::apartar
-                             ? "\xBF"
-                               "Apartar "
-                             : "\xBF"
-                               "Anular en la impresora el documento abierto de ";
+                             ? "¿Apartar "_1252
+                             : "¿Anular en la impresora el documento abierto de "_1252;
     if (!kit_.avisos.pregunta(kit_.estado.c_aviso1,
                               c->explicacion + "\r\r" + accion + nombre + "?")) {
         llena();

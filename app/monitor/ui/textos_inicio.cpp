@@ -2,6 +2,7 @@
 
 #include <ctime>
 
+#include "comun/cp1252.h"
 #include "comun/texto.h"
 #include "data/dbf.h"
 
@@ -58,13 +59,11 @@ std::string linea_rotacion(int n, const DatosSoporte& s) {
         case 3:
             return "Mantenga sus sistemas actualizados, visite " + s.web;
         case 4:
-            return "Soporte por mensajer\xED"
-                   "a: " +
-                   s.mensajeria;
+            return "Soporte por mensajería: "_1252 + s.mensajeria;
         case 5:
             return s.contacto2;
         default:
-            return "Duvuviv Idurar, Soluci\xF3n para todas las impresoras fiscales";
+            return "Duvuviv Idurar, Solución para todas las impresoras fiscales"_1252;
     }
 }
 

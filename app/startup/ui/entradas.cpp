@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 
+#include "comun/cp1252.h"
 #include "dibujos_inicio.h"
 #include "uikit/ui/qtexto.h"
 
@@ -162,11 +163,8 @@ entra2::entra2(Kit& kit, const std::string& fabricante, QWidget* padre)
     titulo_->setAlignment(Qt::AlignCenter);
     titulo_->setStyleSheet(
         "color: white; font-size: 34px; font-weight: bold; background: transparent;");
-    pie_ = new QLabel(qs("Versi\xF3n: " + kit.estado.mi_version +
-                         "\rDise\xF1"
-                         "ado por:\r" +
-                         fabricante),
-                      this);
+    pie_ = new QLabel(
+        qs("Versión: "_1252 + kit.estado.mi_version + "\rDiseñado por:\r"_1252 + fabricante), this);
     pie_->setObjectName("pie");
     pie_->setAlignment(Qt::AlignCenter);
     pie_->setStyleSheet("color: #cfe3f5; font-size: 16px; background: transparent;");

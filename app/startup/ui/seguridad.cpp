@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include "comun/cp1252.h"
 #include "data/dbf.h"
 #include "dibujos_inicio.h"
 #include "traza.h"
@@ -155,11 +156,10 @@ void seguridad::tic() {
 }
 
 void seguridad::ayuda() {
-    f_mmm(kit_, "<TITULO Informaci\xF3n><MENSAJE Para el primer ingreso use el usuario " +
+    f_mmm(kit_, "<TITULO Información><MENSAJE Para el primer ingreso use el usuario "_1252 +
                     std::string(usuario_inicial) +
-                    " con la contrase\xF1"
-                    "a inicial que se defini\xF3 al instalar el sistema. "
-                    "Puede modificar y agregar usuarios en el men\xFA de Opciones.>");
+                    " con la contraseña inicial que se definió al instalar el sistema. "_1252
+                    "Puede modificar y agregar usuarios en el menú de Opciones.>"_1252);
 }
 
 void seguridad::termina(bool exito) {

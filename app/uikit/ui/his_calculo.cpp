@@ -6,6 +6,7 @@
 #include <QLabel>
 
 #include "boton_cmd_img.h"
+#include "comun/cp1252.h"
 #include "dibujos.h"
 #include "qtexto.h"
 
@@ -72,7 +73,7 @@ void his_calculo::elige(int fila) {
 }
 
 void his_calculo::borra_todo() {
-    if (!kit_.avisos.pregunta("Mensaje Sistema", "Desea eliminar e hist\xF3rico de Calculos?"))
+    if (!kit_.avisos.pregunta("Mensaje Sistema", "Desea eliminar e histórico de Calculos?"_1252))
         return;
     if (kit_.historial) kit_.historial->borra_todo();
     grilla_->setRowCount(0);

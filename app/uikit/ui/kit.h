@@ -6,6 +6,7 @@
 #include <string>
 
 #include "comun/avisos.h"
+#include "comun/cp1252.h"
 #include "comun/estado.h"
 #include "comun/reloj.h"
 #include "uikit/calculadora.h"
@@ -16,15 +17,11 @@ namespace tarvesk::ui {
 // Texts of the support-contact window, settings of the deployment (Windows-1252).
 struct DatosContacto {
     std::string telefonos = "(0212) 555-0140 / (0414) 555-0123";
-    std::string horario =
-        "Lunes a Viernes de 8:00 am a 5:00 pm, S\xE1"
-        "bados de 8:00 am a 12:00 m";
+    std::string horario = "Lunes a Viernes de 8:00 am a 5:00 pm, Sábados de 8:00 am a 12:00 m"_1252;
     std::string mensajeria = "+58 414 555 0123";
     std::string web = "https://soporte.example.com";
     std::string actualizaciones =
-        "Mantenga sus sistemas al d\xED"
-        "a: revise las actualizaciones peri\xF3"
-        "dicamente.";
+        "Mantenga sus sistemas al día: revise las actualizaciones periódicamente."_1252;
     std::string correo = "soporte@example.com";
     std::string fabricante = "Sistemas del Valle, C.A.";
     std::string rif = "J-40123456-7";

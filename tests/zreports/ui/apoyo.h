@@ -25,7 +25,7 @@ struct EntornoPropio {
     explicit EntornoPropio(Kit& kit)
         : tablas(std::make_unique<Tablas>(kit.estado, kit.avisos, kit.reloj)),
           sesion(vincula(kit.estado, kit.avisos)),
-          entorno{kit, *tablas, sesion.get(), {}} {}
+          entorno{kit, *tablas, sesion.get(), {}, {}} {}
     std::unique_ptr<Tablas> tablas;
     std::unique_ptr<SesionImpresora> sesion;
     Entorno entorno;
@@ -37,7 +37,7 @@ class Formulario : public prueba::Instalacion {
     std::unique_ptr<prueba::ImpresoraFalsa> impresora;
     std::unique_ptr<SesionImpresora> sesion;
     std::vector<std::vector<std::string>> impresos;  // the lines of fiscal at each printing run
-    Entorno en{kit, t, nullptr, [this] { imprime(); }};
+    Entorno en{kit, t, nullptr, [this] { imprime(); }, {}};
 
     void SetUp() override {
         Instalacion::SetUp();
