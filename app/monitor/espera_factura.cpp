@@ -274,6 +274,14 @@ Tic Monitor::imprime_tomado(bool recoger) {
     tomado_.reset();
     Reclamo& reclamo = tomado.reclamo;
     punto_de_prueba("reclamo");
+    // The answer an earlier document of this name left speaks of that one:
+    // it goes, on disk, before anything of this one is sent.
+    if (std::string error; recoger && !quita_respuesta(reclamo.documento(), error)) {
+        reclamo.suelta();
+        muestra(error);
+        a_.aviso(e_.c_aviso, error + "; el documento sigue en su carpeta.", Icono::alto);
+        return Tic::sin_enviar;
+    }
     muestra(m_f01);
     // The monitor keeps the document's file to itself: a job run meanwhile
     // (the Z the prompt asks for) finds no document file to remove.

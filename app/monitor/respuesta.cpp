@@ -2,6 +2,7 @@
 
 #include "comun/texto.h"
 #include "monitor/permisos.h"
+#include "monitor/reclamo.h"
 #include "printing/muestra_filas.h"
 
 namespace tarvesk {
@@ -54,6 +55,18 @@ bool escribe_respuesta(const fs::path& documento, const RespuestaDoc& r, std::st
     fs::path destino = ruta_respuesta(documento);
     return crea_carpeta(destino.parent_path(), permisos, error) &&
            escribe_atomico(destino, json_respuesta(r), permisos, error);
+}
+
+bool quita_respuesta(const fs::path& documento, std::string& error) {
+    fs::path ruta = ruta_respuesta(documento);
+    std::error_code ec;
+    if (!fs::remove(ruta, ec)) {
+        if (!ec) return true;  // there was none
+        error = "No se pudo quitar la respuesta anterior " + ruta.string() + ": " + ec.message();
+        return false;
+    }
+    sincroniza_carpeta(ruta.parent_path());
+    return true;
 }
 
 RespuestaDoc respuesta_de(const fs::path& documento, const std::string& texto, const Resultado& r,

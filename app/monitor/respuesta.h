@@ -39,6 +39,11 @@ std::string json_respuesta(const RespuestaDoc& r);
 bool escribe_respuesta(const std::filesystem::path& documento, const RespuestaDoc& r,
                        std::string& error);
 
+// Removes the answer a finished document of this name left, and syncs its
+// folder: a new document of the same name is being taken, and the old answer
+// must not speak for it. True when none is left (or none was there).
+bool quita_respuesta(const std::filesystem::path& documento, std::string& error);
+
 // The answer as a run left it.
 RespuestaDoc respuesta_de(const std::filesystem::path& documento, const std::string& texto,
                           const Resultado& r, const std::string& fecha);

@@ -563,6 +563,37 @@ TEST_F(Vigilancia, ImpresoRespondeAntesDeQuitarSuArchivo) {
     EXPECT_EQ(tabla("rreporte").size(), 3u);
 }
 
+// The billing program's next document under the same name: from the moment
+// it is taken, the previous answer no longer speaks for the folder. While it
+// waits for the printer there is no answer; once it prints, its own.
+TEST_F(Vigilancia, NuevoDocumentoDelMismoNombreQuitaLaRespuestaAnterior) {
+    fs::path f = escribe("factura.txt", factura);
+    s.estado = EstadoImpresora{false, "00000041", "", "ZZP0001234", ""};
+    s.al_llamar = [&](const std::string& op) {
+        if (op == "PFtotal") s.estado->ultima_factura = "00000042";
+    };
+    ASSERT_EQ(m().tick(), Tic::impreso);
+    ASSERT_NE(respuesta(f).find("\"numero\":\"00000042\""), std::string::npos) << respuesta(f);
+
+    escribe("factura.txt", factura);
+    s.abre = false;  // the printer is off
+    EXPECT_EQ(m().tick(), Tic::error_puerto);
+    EXPECT_TRUE(fs::exists(f));
+    EXPECT_FALSE(fs::exists(ruta_respuesta(f))) << respuesta(f);
+
+    // Back on: gone before the first row, then the new document's answer.
+    std::ofstream(ruta_respuesta(f)) << "{\"estado\":\"impreso\"}";  // one left over
+    s.abre = true;
+    bool vista_al_enviar = true;
+    s.al_llamar = [&](const std::string& op) {
+        if (op == "PFabrefiscal") vista_al_enviar = fs::exists(ruta_respuesta(f));
+        if (op == "PFtotal") s.estado->ultima_factura = "00000043";
+    };
+    EXPECT_EQ(m().tick(), Tic::impreso);
+    EXPECT_FALSE(vista_al_enviar);
+    EXPECT_NE(respuesta(f).find("\"numero\":\"00000043\""), std::string::npos) << respuesta(f);
+}
+
 // A fiscal row the printer refuses: nothing more sent, the answer says so,
 // the file stays unlogged, and nothing else is taken until the operator
 // decides.
