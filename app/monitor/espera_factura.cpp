@@ -204,7 +204,8 @@ std::string Monitor::archivo_imprimir() {
 Tic Monitor::imprime_archivo(const fs::path& ruta, bool recoger, std::string& error) {
     tomado_.reset();
     ultimo_estado_.clear();
-    if (recoger && !revisa_reclamos().empty()) {
+    // A file from elsewhere would go into a document left open just the same.
+    if (!revisa_reclamos().empty()) {
         error =
             "Hay un documento de esta estación en espera de su decisión: "_1252
             "no se imprime otro hasta entonces";
@@ -672,8 +673,11 @@ bool Monitor::decide(const std::string& nombre, Decision decision, std::string& 
     resp.fecha = fecha;
     if (c.impresora) {
         resp.registro = c.impresora->registro;
-        resp.numero =
-            resp.tipo == "devolucion" ? c.impresora->ultima_nota : c.impresora->ultima_factura;
+        // The counter names this document only when it printed; otherwise it
+        // is another document's number.
+        if (c.hallazgo == Hallazgo::impreso)
+            resp.numero =
+                resp.tipo == "devolucion" ? c.impresora->ultima_nota : c.impresora->ultima_factura;
     }
     auto anula = [&]() -> bool {
         auto r = s_.cancela();

@@ -594,6 +594,29 @@ TEST_F(Vigilancia, NuevoDocumentoDelMismoNombreQuitaLaRespuestaAnterior) {
     EXPECT_NE(respuesta(f).find("\"numero\":\"00000043\""), std::string::npos) << respuesta(f);
 }
 
+// A file printed from outside the watched folder: nobody waits for an answer
+// beside it, and it is left as it was; while a document of this station may
+// be open on the printer it is not sent either.
+TEST_F(Vigilancia, ArchivoDeFueraNoRespondeYEsperaComoLosDemas) {
+    fs::create_directories(raiz / "fuera");
+    fs::path fuera = raiz / "fuera" / "factura.txt";
+    std::ofstream(fuera, std::ios::binary) << factura;
+    fs::path f = escribe("a.txt", factura);
+    deja_reclamo(f, factura, Etapa::interrumpido);
+    std::string error;
+    EXPECT_EQ(m().imprime_archivo(fuera, false, error), Tic::en_espera);
+    EXPECT_NE(error.find("en espera de su decisi"), std::string::npos) << error;
+    EXPECT_TRUE(s.llamadas.empty());
+
+    ASSERT_TRUE(Reclamo::de(f).suelta());
+    fs::remove(f);
+    EXPECT_EQ(m().imprime_archivo(fuera, false, error), Tic::impreso) << error;
+    EXPECT_FALSE(s.llamadas.empty());
+    EXPECT_EQ(lee_archivo(fuera), factura);
+    EXPECT_FALSE(fs::exists(raiz / "fuera" / carpeta_respuestas));
+    EXPECT_FALSE(fs::exists(reclamo_de(fuera)));
+}
+
 // A fiscal row the printer refuses: nothing more sent, the answer says so,
 // the file stays unlogged, and nothing else is taken until the operator
 // decides.
@@ -692,19 +715,20 @@ TEST_F(Vigilancia, DecisionesSiguenLoQueDiceLaImpresora) {
         std::size_t registradas;
         const char* estado;  // in the answer file
         bool en_carpeta;     // the file after the next tick
+        const char* numero;  // in the answer: only a document that printed has one
     } casos[] = {
         {"impreso", EstadoImpresora{false, "00000011", "", "", ""}, Decision::reimprimir,
-         Hallazgo::impreso, 0, 0, 3, "impreso", false},
+         Hallazgo::impreso, 0, 0, 3, "impreso", false, "\"00000011\""},
         {"abierto", EstadoImpresora{true, "00000010", "", "", ""}, Decision::reimprimir,
-         Hallazgo::abierto, 1, 3, 3, "impreso", false},
+         Hallazgo::abierto, 1, 3, 3, "impreso", false, "\"00000011\""},
         {"sin empezar", EstadoImpresora{false, "00000010", "", "", ""}, Decision::reimprimir,
-         Hallazgo::sin_empezar, 0, 3, 3, "impreso", false},
+         Hallazgo::sin_empezar, 0, 3, 3, "impreso", false, "\"00000011\""},
         {"incierto", std::nullopt, Decision::reimprimir, Hallazgo::incierto, 0, 3, 3, "impreso",
-         false},
+         false, "null"},
         {"apartado impreso", EstadoImpresora{false, "00000011", "", "", ""}, Decision::apartar,
-         Hallazgo::impreso, 0, 0, 3, "apartado", false},
+         Hallazgo::impreso, 0, 0, 3, "apartado", false, "\"00000011\""},
         {"apartado abierto", EstadoImpresora{true, "00000010", "", "", ""}, Decision::apartar,
-         Hallazgo::abierto, 1, 0, 0, "apartado", false},
+         Hallazgo::abierto, 1, 0, 0, "apartado", false, "null"},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nombre);
@@ -728,6 +752,8 @@ TEST_F(Vigilancia, DecisionesSiguenLoQueDiceLaImpresora) {
         EXPECT_EQ(tabla("rreporte").size(), c.registradas);
         EXPECT_NE(respuesta(f).find(std::string("\"estado\":\"") + c.estado + "\""),
                   std::string::npos)
+            << respuesta(f);
+        EXPECT_NE(respuesta(f).find(std::string("\"numero\":") + c.numero), std::string::npos)
             << respuesta(f);
         EXPECT_EQ(fs::exists(f), c.en_carpeta);
         EXPECT_TRUE(m().pendientes().empty());

@@ -466,6 +466,8 @@ TEST_F(Motor, CanceladoAntesDeLaCorridaBorraYRegistra) {
     run.abre();
     run.cierra();
     EXPECT_EQ(s.aperturas, 0);
+    EXPECT_FALSE(run.impreso());  // whoever reports on it must not call it printed
+    EXPECT_FALSE(run.resultado().estado.has_value());
     EXPECT_FALSE(fs::exists(archivo));
     EXPECT_EQ(tabla("rreporte", "linea"), (Lineas{"<FACTURA>", "<FIN>"}));
 }
