@@ -75,6 +75,10 @@ int sLeer_Respuesta(char respuesta[kTam]) {
     std::memset(respuesta, 0, 4);
     Recogida r;
     sTransporte().recoger(respuesta, &r);
+    return sJuzgar_Respuesta(respuesta, r);
+}
+
+int sJuzgar_Respuesta(char respuesta[kTam], const Recogida& r) {
     if (r.resultado == 2) return 2;
     if (r.resultado == 0) return 0;
     if (r.cuenta == 0) {

@@ -25,6 +25,12 @@ int sEnviar_Trama(const char* carga);
 // respuesta is a zeroed kTam buffer.
 int sLeer_Respuesta(char respuesta[kTam]);
 
+struct Recogida;
+// Steps after the collection: judges the answer the transport stored in
+// respuesta (a kTam buffer whose last byte is NUL) and keeps it as the last
+// answer. Reads nothing outside the buffer, whatever its bytes.
+int sJuzgar_Respuesta(char respuesta[kTam], const Recogida& r);
+
 // 1 answered without error, 2 no valid answer, 0 not sent or refused.
 int sEjecutar_Comando(const char* carga);
 

@@ -68,8 +68,10 @@ std::string con_decimales(double v, int decimales) {
     double escala = std::pow(10.0, decimales);
     double r = std::round(v * escala) / escala;  // std::round rounds half away from zero
     if (r == 0) r = 0;                            // no "-0.00"
-    char buf[64];
+    // Room for the largest double written in full (309 digits) and its decimals.
+    char buf[400];
     auto res = std::to_chars(buf, buf + sizeof buf, r, std::chars_format::fixed, decimales);
+    if (res.ec != std::errc{}) res = std::to_chars(buf, buf + sizeof buf, r);
     return std::string(buf, res.ptr);
 }
 

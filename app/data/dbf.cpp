@@ -96,6 +96,22 @@ bool largo_valido(const Campo& c, bool vfp) {
     }
 }
 
+// Why a field read from a header does not fit together, or "" when it does:
+// decimals only where a number carries them, the autoincrement flags only on
+// a 4-byte integer (its counter is written as 4 bytes into the record).
+std::string campo_imposible(const Campo& c, bool vfp) {
+    if (c.largo == 0 || !largo_valido(c, vfp))
+        return "tiene una longitud imposible (" + num(c.largo) + ")";
+    const int max_decimales = c.tipo == 'N' || c.tipo == 'F' ? c.largo - 1
+                              : c.tipo == 'B'                ? 18
+                              : c.tipo == 'Y'                ? 4
+                                                             : 0;
+    if (c.decimales > max_decimales) return "tiene decimales imposibles (" + num(c.decimales) + ")";
+    if ((c.banderas & 0x0C) == 0x0C && (c.tipo != 'I' || c.largo != 4))
+        return "es autoincremental sin ser un entero de 4 bytes";
+    return "";
+}
+
 std::string mensaje_errno(int e) {
     switch (e) {
         case ENOENT:
@@ -303,9 +319,8 @@ bool Tabla::valida(std::string& error) {
         if (std::string_view("CVQNFLDTBYIMGW0").find(c.tipo) == std::string_view::npos)
             return danado("el campo " + c.nombre + " es de un tipo desconocido (" +
                           hex2(static_cast<unsigned char>(c.tipo)) + ")");
-        if (c.largo == 0 || !largo_valido(c, vfp))
-            return danado("el campo " + c.nombre + " tiene una longitud imposible (" +
-                          num(c.largo) + ")");
+        if (std::string motivo = campo_imposible(c, vfp); !motivo.empty())
+            return danado("el campo " + c.nombre + " " + motivo);
         c.desplazamiento = desplazamiento;
         desplazamiento += c.largo;
         if ((c.banderas & 0x0C) == 0x0C)
@@ -347,11 +362,50 @@ bool Tabla::valida(std::string& error) {
         } else if (lee_fd(memo_->fd, mh, 8, 0)) {
             std::uint32_t b = (mh[6] << 8) | mh[7];
             memo_->bloque = b ? b : 64;
+            // A new memo goes to the first free block: never into the 512-byte header.
+            if (std::uint64_t(be32(mh)) * memo_->bloque < 512)
+                return danado("el archivo de memos declara libre el bloque " + num(be32(mh)) +
+                              ", dentro de su cabecera");
         } else {
             return danado("el archivo de memos est\xE1 incompleto");
         }
+        if (std::string motivo = memo_fuera(); !motivo.empty()) return danado(motivo);
     }
     return true;
+}
+
+// The block a memo field of the current record points to; 0 when blank or unreadable.
+std::uint64_t Tabla::bloque_memo(const Campo& c) const {
+    std::string_view b = bytes(c);
+    if (c.largo == 4) return le32(reinterpret_cast<const unsigned char*>(b.data()));
+    std::string t = recorta(b);
+    std::uint64_t bloque = 0;
+    if (t.empty() || std::from_chars(t.data(), t.data() + t.size(), bloque).ec != std::errc{})
+        return 0;
+    return bloque;
+}
+
+// The first memo of a record that lies outside the memo file, said as a reason; "" when none.
+std::string Tabla::memo_fuera() {
+    struct stat st {};
+    if (fstat(memo_->fd, &st) != 0) return "no se puede leer el archivo de memos";
+    const std::uint64_t tam = st.st_size;
+    const std::uint64_t cabeza = memo_->dbt ? 1 : 8;  // a block holds at least this
+    std::string motivo;
+    for (std::uint32_t n = 1; n <= cuenta_ && motivo.empty(); ++n) {
+        if (!carga(n)) return "no se puede leer el registro " + num(n);
+        for (const auto& c : campos_) {
+            if (!es_memo(c.tipo)) continue;
+            std::uint64_t bloque = bloque_memo(c);
+            if (bloque != 0 && (bloque > tam || bloque * memo_->bloque + cabeza > tam)) {
+                motivo = "el memo del campo " + c.nombre + " del registro " + num(n) +
+                         " est\xE1 fuera del archivo de memos";
+                break;
+            }
+        }
+    }
+    cache_n_ = 0;
+    return motivo;
 }
 
 bool Tabla::crea(const fs::path& ruta, const std::vector<Campo>& dados, std::string& error) {
@@ -473,7 +527,8 @@ const Campo& Tabla::campo(std::string_view nombre) const {
 // ---- Reading -------------------------------------------------------------------------
 
 bool Tabla::lee(void* datos, std::size_t n, std::uint64_t donde) {
-    return lee_fd(fd_, datos, n, donde);
+    if (lee_fd(fd_, datos, n, donde)) return true;
+    return falla("No se puede leer " + ruta_.string());
 }
 
 bool Tabla::escribe(const void* datos, std::size_t n, std::uint64_t donde) {
@@ -492,6 +547,15 @@ bool Tabla::lee_cuenta() {
     unsigned char c[4];
     if (!lee(c, 4, 4)) return false;
     std::uint32_t n = le32(c);
+    // Another opener writes a record before counting it, so a count the file
+    // cannot hold means the header was damaged meanwhile: keep the old one.
+    struct stat st {};
+    if (n != cuenta_ &&
+        (fstat(fd_, &st) != 0 || cabecera_ + std::uint64_t(n) * largo_ > std::uint64_t(st.st_size)))
+        return falla("El archivo " + ruta_.string() +
+                     " est\xE1 da\xF1"
+                     "ado: la cabecera declara " +
+                     num(n) + " registros que el archivo no contiene");
     if (n != cuenta_) cache_n_ = 0;
     cuenta_ = n;
     return true;
@@ -527,16 +591,20 @@ bool Tabla::carga(std::uint32_t n, std::uint32_t adelante) {
 bool Tabla::primero() {
     if (modo_ == Apertura::compartida) lee_cuenta();
     cache_n_ = 0;  // a new scan sees what others wrote
-    for (std::uint32_t n = 1; n <= cuenta_; ++n)
-        if (carga(n) && registro_[0] != '*') return true;
-    carga(cuenta_ + 1);
-    return false;
+    return visible_desde(1);
 }
 
 bool Tabla::siguiente() {
     if (fin()) return false;
-    for (std::uint32_t n = recno_ + 1; n <= cuenta_; ++n)
-        if (carga(n) && registro_[0] != '*') return true;
+    return visible_desde(recno_ + 1);
+}
+
+// A record that cannot be read (the file cut short under us) ends the scan.
+bool Tabla::visible_desde(std::uint32_t n) {
+    for (; n <= cuenta_; ++n) {
+        if (!carga(n)) break;
+        if (registro_[0] != '*') return true;
+    }
     carga(cuenta_ + 1);
     return false;
 }
@@ -598,13 +666,21 @@ double Tabla::numero(std::string_view nombre) const {
             std::memcpy(&v, u, 8);
             return static_cast<double>(v) / 10000.0;
         }
-        default:
-            return lee_numero(b).value_or(0.0);
+        default: {
+            // "inf" or "nan" is no number of a table, however a library reads it.
+            double v = lee_numero(b).value_or(0.0);
+            return std::isfinite(v) ? v : 0.0;
+        }
     }
 }
 
 long long Tabla::entero(std::string_view nombre) const {
-    return static_cast<long long>(numero(nombre));
+    // A damaged or foreign field may hold NaN or more than fits: 0 and the bounds.
+    double v = numero(nombre);
+    if (std::isnan(v)) return 0;
+    if (v >= 9.2e18) return INT64_MAX;
+    if (v <= -9.2e18) return INT64_MIN;
+    return static_cast<long long>(v);
 }
 
 bool Tabla::logico(std::string_view nombre) const {
@@ -637,15 +713,7 @@ FechaHora Tabla::fecha_hora(std::string_view nombre) const {
 std::string Tabla::memo(std::string_view nombre) const {
     const Campo& c = campo(nombre);
     if (!memo_ || fin()) return "";
-    std::string_view b = bytes(c);
-    std::uint64_t bloque = 0;
-    if (c.largo == 4) {
-        bloque = le32(reinterpret_cast<const unsigned char*>(b.data()));
-    } else {
-        std::string t = recorta(b);
-        if (t.empty() || std::from_chars(t.data(), t.data() + t.size(), bloque).ec != std::errc{})
-            return "";
-    }
+    std::uint64_t bloque = bloque_memo(c);
     if (bloque == 0) return "";
     std::uint64_t donde = bloque * memo_->bloque;
     struct stat st {};
@@ -861,7 +929,6 @@ bool Tabla::agrega(const Valores& valores) {
     std::string r = blanco_;
     if (!toma(kCabecera, 1)) return false;
     bool ok = lee_cuenta();
-    if (!ok) falla("No se puede leer la cabecera de " + ruta_.string());
     for (const auto& [nombre, v] : valores) {
         if (!ok) break;
         int i = indice(nombre);

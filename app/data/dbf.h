@@ -152,8 +152,11 @@ class Tabla {
     Tabla() = default;
     struct Memo;
     bool valida(std::string& error);
+    std::uint64_t bloque_memo(const Campo& c) const;
+    std::string memo_fuera();
     bool lee_cuenta();
     bool carga(std::uint32_t recno, std::uint32_t adelante = UINT32_MAX);
+    bool visible_desde(std::uint32_t recno);
     const Campo& campo(std::string_view nombre) const;
     std::string_view bytes(const Campo& c) const;
     bool codifica(const Campo& c, const Valor& v, char* destino);

@@ -145,8 +145,11 @@ bool Tablas::prepara(std::string_view dado, fs::path& ruta, bool crear) {
     return true;
 }
 
-void Tablas::no_abre(const std::string& ruta) {
-    avisos_.aviso(e_.c_aviso1, "Error abriendo el archivo: \r" + ruta, Icono::informacion);
+void Tablas::no_abre(const std::string& ruta, const std::string& motivo) {
+    // The engine's reason (a damaged header, another holder) on its own line.
+    avisos_.aviso(e_.c_aviso1,
+                  "Error abriendo el archivo: \r" + ruta + (motivo.empty() ? "" : "\r" + motivo),
+                  Icono::informacion);
     avisos_.aviso(e_.c_aviso1, "Verifique sus Datos. Error abriendo el archivo: \r" + ruta,
                   Icono::informacion);
 }
@@ -183,8 +186,10 @@ bool Tablas::abrir(std::string_view nombre, std::string_view, std::string_view,
         traza("No existe la tabla " + ruta.string());
         ok = false;
     }
+    bool motor = ok;
     if (ok) ok = abre_en(ruta, a);
-    if (!ok) no_abre(ruta.empty() ? std::string(nombre) : ruta.string());
+    if (!ok)
+        no_abre(ruta.empty() ? std::string(nombre) : ruta.string(), motor ? ultimo_error_ : "");
     return ok;
 }
 
@@ -267,9 +272,10 @@ bool Tablas::crea_en_trabajo(std::string_view nombre, const std::vector<dbf::Cam
     if (forzar_exclusiva) e_.swexclusivo = true;
     bool ok = dbf::Tabla::crea(ruta, campos, error);
     if (!ok) traza(error);
+    bool motor = ok;
     if (ok) ok = abre_en(ruta, nombre);
     e_.swexclusivo = antes;
-    if (!ok) no_abre(ruta.string());
+    if (!ok) no_abre(ruta.string(), motor ? ultimo_error_ : "");
     return ok;
 }
 

@@ -38,7 +38,8 @@ class Tablas {
     // Opens table `nombre` under `alias` (default the name) and makes it
     // current. `etiqueta` (index order) and `modo` are accepted and ignored:
     // the table is exclusive when swexclusivo is set, shared otherwise. On
-    // failure shows the two "Error abriendo el archivo" notices, returns false
+    // failure shows the two "Error abriendo el archivo" notices (the first with
+    // the table engine's reason when it refused the file), returns false
     // and the current table stays current.
     bool abrir(std::string_view nombre, std::string_view etiqueta = {}, std::string_view modo = {},
                std::string_view alias = {});
@@ -80,7 +81,7 @@ class Tablas {
   private:
     bool prepara(std::string_view nombre, std::filesystem::path& ruta, bool crear);
     bool abre_en(const std::filesystem::path& ruta, std::string_view alias);
-    void no_abre(const std::string& ruta);
+    void no_abre(const std::string& ruta, const std::string& motivo);
     void traza(const std::string& texto);
     std::filesystem::path carpeta(const std::string& texto) const;
     std::filesystem::path en_trabajo(std::string_view nombre) const;

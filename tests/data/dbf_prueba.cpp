@@ -381,6 +381,13 @@ TEST(Dbf, ArchivosDanadosSeRechazanSinTocarlos) {
          "falta la marca de fin de los campos"},
         {"descriptor basura", con(32 + 2 * 32, "X"), "el campo X es de un tipo desconocido (0x00)"},
         {"cabecera sin campos", con(8, std::string("\x20\x00", 2)), "es imposible"},
+        // The counter of an autoincrement field is 4 bytes written into the record.
+        {"autoincremento en un texto", con(32 + 18, "\x0c"),
+         "el campo LINEA es autoincremental sin ser un entero de 4 bytes"},
+        {"autoincremento en un numero", con(32 + 32 + 18, "\x0c"),
+         "el campo N es autoincremental sin ser un entero de 4 bytes"},
+        {"decimales en un texto", con(32 + 17, "\x02"),
+         "el campo LINEA tiene decimales imposibles (2)"},
     };
     for (const auto& k : casos) {
         fs::path p = c / "malo.dbf";
@@ -408,6 +415,64 @@ TEST(Dbf, FaltaElArchivoDeMemos) {
     std::string error;
     EXPECT_FALSE(Tabla::abre(c / "t.dbf", Apertura::compartida, error));
     EXPECT_NE(error.find("Falta el archivo de memos"), std::string::npos) << error;
+}
+
+// A memo file that does not fit its table: refused at the opening, never read past.
+TEST(Dbf, MemosFueraDelArchivoDeMemosSeRechazan) {
+    Carpeta c;
+    {
+        auto t = nueva(c / "t.dbf", {campo_c("nombre", 4), campo_m("nota")});
+        ASSERT_TRUE(t->agrega({{"nombre", "uno"}, {"nota", "primera nota"}}));
+        ASSERT_TRUE(t->agrega({{"nombre", "dos"}}));
+    }
+    const std::string dbf = lee_archivo(c / "t.dbf"), fpt = lee_archivo(c / "t.fpt");
+    const std::size_t nota = 32 + 2 * 32 + 1 + 263 + 1 + 4;  // record 1's block number
+    auto con = [](std::string s, std::size_t donde, std::string bytes) {
+        return s.replace(donde, bytes.size(), bytes);
+    };
+    struct Caso {
+        const char* que;
+        std::string dbf, fpt;
+        const char* motivo;
+    };
+    const std::vector<Caso> casos = {
+        {"bloque mas alla del memo", con(dbf, nota, std::string("\x00\x10\x00\x00", 4)), fpt,
+         "el memo del campo NOTA del registro 1 est\xe1 fuera del archivo de memos"},
+        {"bloque enorme", con(dbf, nota, "\xff\xff\xff\xff"), fpt, "fuera del archivo de memos"},
+        {"memo cortado", dbf, fpt.substr(0, 512 + 4),
+         "el memo del campo NOTA del registro 1 est\xe1 fuera"},
+        {"bloque libre en la cabecera", dbf, con(fpt, 0, std::string("\x00\x00\x00\x01", 4)),
+         "el archivo de memos declara libre el bloque 1, dentro de su cabecera"},
+        {"memo sin cabecera", dbf, fpt.substr(0, 5), "el archivo de memos est\xe1 incompleto"},
+    };
+    for (const auto& k : casos) {
+        prueba::escribe_archivo(c / "t.dbf", k.dbf);
+        prueba::escribe_archivo(c / "t.fpt", k.fpt);
+        std::string error;
+        EXPECT_FALSE(Tabla::abre(c / "t.dbf", Apertura::compartida, error)) << k.que;
+        EXPECT_NE(error.find(k.motivo), std::string::npos) << k.que << ": " << error;
+        EXPECT_EQ(lee_archivo(c / "t.fpt"), k.fpt) << k.que;
+    }
+}
+
+// An autoincrement integer (flags 0x0C) takes the header's next value and step.
+TEST(Dbf, AutoincrementoNumeraLosRegistrosAgregados) {
+    Carpeta c;
+    nueva(c / "t.dbf", {campo_c("nombre", 4), campo_i("id")});
+    std::string h = lee_archivo(c / "t.dbf");
+    const std::size_t d = 32 + 32;  // the descriptor of ID
+    h[d + 18] = '\x0c';
+    h.replace(d + 19, 5, std::string("\x07\x00\x00\x00\x05", 5));  // next 7, step 5
+    prueba::escribe_archivo(c / "t.dbf", h);
+    std::string error;
+    auto t = Tabla::abre(c / "t.dbf", Apertura::compartida, error);
+    ASSERT_TRUE(t) << error;
+    ASSERT_TRUE(t->agrega({{"nombre", "a"}}));
+    ASSERT_TRUE(t->agrega({{"nombre", "b"}}));
+    std::vector<long long> ids;
+    t->recorre([&](Tabla& r) { return ids.push_back(r.entero("id")), true; });
+    EXPECT_EQ(ids, (std::vector<long long>{7, 12}));
+    EXPECT_EQ(lee_archivo(c / "t.dbf").substr(d + 19, 4), std::string("\x11\x00\x00\x00", 4));
 }
 
 TEST(Dbf, AperturasYBloqueosEntreDosAperturas) {

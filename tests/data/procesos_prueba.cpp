@@ -43,7 +43,8 @@ TEST_F(OtroProceso, UnaTablaExclusivaDeOtroNoAbreConLosDosAvisos) {
     ASSERT_EQ(otro.linea(), "listo");
     EXPECT_FALSE(t.abrir("contador"));
     ASSERT_EQ(avisos.mensajes.size(), 2u);
-    EXPECT_EQ(avisos.mensajes[0].texto, "Error abriendo el archivo: \r" + ruta.string());
+    EXPECT_EQ(avisos.mensajes[0].texto,
+              "Error abriendo el archivo: \r" + ruta.string() + "\r" + t.ultimo_error());
     EXPECT_EQ(avisos.mensajes[1].texto,
               "Verifique sus Datos. Error abriendo el archivo: \r" + ruta.string());
     EXPECT_NE(t.ultimo_error().find("exclusiva"), std::string::npos);

@@ -54,8 +54,9 @@ class Instalacion : public ::testing::Test {
         for (const auto& m : avisos.mensajes) r.push_back(m.texto);
         return r;
     }
-    std::vector<std::string> fallo(const fs::path& ruta) const {
-        return {"Error abriendo el archivo: \r" + ruta.string(),
+    // The two notices; the first also says why the table engine refused the file.
+    std::vector<std::string> fallo(const fs::path& ruta, const std::string& motivo = "") const {
+        return {"Error abriendo el archivo: \r" + ruta.string() + motivo,
                 "Verifique sus Datos. Error abriendo el archivo: \r" + ruta.string()};
     }
 
@@ -143,8 +144,10 @@ TEST_F(Instalacion, UnaTablaDanadaNoAbre) {
     fs::create_directories(base / "datos");
     prueba::escribe_archivo(base / "datos/contador.dbf", "\x30 no es una tabla");
     EXPECT_FALSE(t.abrir("contador"));
-    EXPECT_EQ(textos(), fallo(base / "datos/contador.dbf"));
-    EXPECT_NE(t.ultimo_error().find("da\xf1"), std::string::npos);
+    const fs::path ruta = base / "datos/contador.dbf";
+    EXPECT_EQ(textos(), fallo(ruta, "\rEl archivo " + ruta.string() +
+                                        " est\xe1 da\xf1"
+                                        "ado: la cabecera est\xe1 incompleta (17 bytes)"));
     EXPECT_THROW(t.actual(), std::logic_error);
 }
 
@@ -207,7 +210,8 @@ TEST_F(Instalacion, AbreExclusivaSoloConSwexclusivo) {
     ASSERT_TRUE(otra.abrir("ztrama"));
     EXPECT_EQ(otra.actual().modo(), dbf::Apertura::exclusiva);
     EXPECT_FALSE(t.abrir("ztrama"));
-    EXPECT_EQ(textos(), fallo(base / "ztrama.dbf"));
+    EXPECT_EQ(textos(), fallo(base / "ztrama.dbf", "\r" + t.ultimo_error()));
+    EXPECT_NE(t.ultimo_error().find("en uso por otro proceso"), std::string::npos);
     EXPECT_TRUE(t.j_bloqueo("contador")) << "shared openers can still lock";
 }
 
