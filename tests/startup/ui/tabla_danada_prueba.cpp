@@ -31,7 +31,7 @@ TEST(TablaDanada, ElAvisoDelProgramaDiceElArchivoYElMotivo) {
     });
     vigia->start(0);
     RelojFalso reloj;
-    Programa p(reloj, in.c.ruta());
+    Programa p(reloj, in.c.ruta(), sin_formularios);
     p.carga();
     delete vigia;
 
