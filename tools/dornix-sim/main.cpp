@@ -7,6 +7,11 @@
 // Prints the device to use as DN_COM<n> and the TCP port, then serves until
 // stopped. Each line on standard input such as "falla ocupada:3000" queues a
 // fault for the next request.
+#include <poll.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <charconv>
 #include <csignal>
 #include <cstdio>
@@ -62,6 +67,19 @@ int main(int argc, char** argv) {
         {argv + 1, argv + argc});
     if (!a.sigue) return a.salida;
     ajustes.carpeta = carpeta;
+    // SIGINT and SIGTERM stay blocked everywhere but in the waits below, which
+    // unblock them atomically: a stop between a test of `parar` and the wait
+    // cannot be lost, and the simulator's threads (which inherit the mask)
+    // never take it.
+    sigset_t paradas, antes;
+    sigemptyset(&paradas);
+    sigaddset(&paradas, SIGINT);
+    sigaddset(&paradas, SIGTERM);
+    sigprocmask(SIG_BLOCK, &paradas, &antes);
+    struct sigaction sa {};
+    sa.sa_handler = al_parar;
+    sigaction(SIGINT, &sa, nullptr);
+    sigaction(SIGTERM, &sa, nullptr);
     try {
         dornix::Simulador sim(ajustes, baudios);
         for (const auto& f : fallas) sim.falla_siguiente(f);
@@ -70,20 +88,41 @@ int main(int argc, char** argv) {
         dornix::SimTcp tcp(sim, uint16_t(puerto));
         std::printf("DN_COM1=%s\nTCP 127.0.0.1:%u\n", pty.ruta().c_str(), unsigned(tcp.puerto()));
         std::fflush(stdout);
-        // Without SA_RESTART, so a stop also ends a wait for a control line.
-        struct sigaction sa {};
-        sa.sa_handler = al_parar;
-        sigaction(SIGINT, &sa, nullptr);
-        sigaction(SIGTERM, &sa, nullptr);
-        std::string linea;
-        while (!parar && std::getline(std::cin, linea)) {
-            if (linea.rfind("falla ", 0) != 0) continue;
+        auto orden = [&](const std::string& linea) {
+            if (linea.rfind("falla ", 0) != 0) return;
             if (auto f = dornix::lee_falla(linea.substr(6)))
                 sim.falla_siguiente(*f);
             else
                 std::cerr << "falla desconocida: " << linea.substr(6) << "\n";
+        };
+        std::string pendiente;
+        bool entrada = true;  // standard input still open
+        while (!parar) {
+            if (!entrada) {
+                sigsuspend(&antes);
+                continue;
+            }
+            pollfd p{0, POLLIN, 0};
+            if (ppoll(&p, 1, nullptr, &antes) < 0) {
+                if (errno != EINTR) entrada = false;
+                continue;
+            }
+            char b[512];
+            const ssize_t n = read(0, b, sizeof b);
+            if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+            if (n <= 0) {
+                entrada = false;
+                if (!pendiente.empty()) orden(pendiente);
+                continue;
+            }
+            pendiente.append(b, size_t(n));
+            for (size_t fin; (fin = pendiente.find('\n')) != std::string::npos;) {
+                std::string linea = pendiente.substr(0, fin);
+                if (!linea.empty() && linea.back() == '\r') linea.pop_back();
+                pendiente.erase(0, fin + 1);
+                orden(linea);
+            }
         }
-        while (!parar) pause();
     } catch (const std::exception& e) {
         std::cerr << "dornix-sim: " << e.what() << "\n";
         return 1;
