@@ -129,6 +129,10 @@ class Tabla {
     // count and date are rewritten after the record, so a process killed
     // between two appends leaves a table holding every record fully written.
     bool agrega(const Valores& valores = {});
+    // The records a run writes together, as one append: one header lock, one
+    // count read, one write of the records and one of the header. All or none:
+    // a value that does not fit leaves the table as it was. The last one becomes current.
+    bool agrega_lote(const std::vector<Valores>& lote);
     // Replaces fields of the current record under its record lock; the other
     // fields (also what another station wrote there meanwhile) and memos stay.
     bool reemplaza(std::string_view campo, const Valor& valor);
@@ -160,6 +164,8 @@ class Tabla {
     const Campo& campo(std::string_view nombre) const;
     std::string_view bytes(const Campo& c) const;
     bool codifica(const Campo& c, const Valor& v, char* destino);
+    bool codifica_registro(const Valores& valores, char* registro);
+    bool numera(std::string& registros, std::uint32_t n);
     bool escribe(const void* datos, std::size_t n, std::uint64_t donde);
     bool lee(void* datos, std::size_t n, std::uint64_t donde);
     bool escribe_cabecera();

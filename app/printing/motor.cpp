@@ -351,8 +351,9 @@ void MotorImpresion::registra() {
     if (lineas.empty() || !t_.abrir("rreporte")) return;
     auto ahora = dbf::fecha_hora_local(r_.ahora());
     auto& log = t_.actual();
-    for (const auto& l : lineas)
-        if (!log.agrega({{"fecha", ahora}, {"linea", l}})) p_.anota("rreporte: " + log.error());
+    std::vector<dbf::Valores> registros;
+    for (const auto& l : lineas) registros.push_back({{"fecha", ahora}, {"linea", l}});
+    if (!log.agrega_lote(registros)) p_.anota("rreporte: " + log.error());
 }
 
 void MotorImpresion::imprime() {

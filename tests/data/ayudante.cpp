@@ -4,8 +4,10 @@
 //   bloquea RUTA    open shared and lock the whole table; on an input line
 //                   release it and print "suelto"; exit when the input ends
 //   agrega RUTA     append numbered records for ever (to be killed)
+//   lotes RUTA      append batches of 22 records ("B lote k") for ever (to be killed)
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "comun/reloj.h"
 #include "data/dbf.h"
@@ -50,6 +52,17 @@ int main(int argc, char** argv) {
             dbf::FechaHora f{{2024, 1, 2}, 3, 4, 5, static_cast<int>(n % 1000)};
             if (!t->agrega({{"fecha", f}, {"linea", "registro " + std::to_string(n)}})) return 1;
             if (n == 1) di("listo");
+        }
+    } else if (orden == "lotes") {
+        dbf::FechaHora f{{2024, 1, 2}, 3, 4, 5, 0};
+        for (long lote = 1;; ++lote) {
+            std::vector<dbf::Valores> registros;
+            for (int k = 1; k <= 22; ++k)
+                registros.push_back(
+                    {{"fecha", f},
+                     {"linea", "B " + std::to_string(lote) + " " + std::to_string(k)}});
+            if (!t->agrega_lote(registros)) return 1;
+            if (lote == 1) di("listo");
         }
     }
     return 0;

@@ -102,6 +102,27 @@ TEST(Dbf, RechazaValoresQueNoCabenSinEscribirNada) {
     EXPECT_EQ(lee_archivo(c / "t.dbf"), antes);
 }
 
+// A batch is one append: all its records or, when one value does not fit, none.
+TEST(Dbf, UnLoteEntraEnteroONoEntra) {
+    Carpeta c;
+    auto t = nueva(c / "t.dbf", {campo_c("linea", 10), campo_n("n", 3)});
+    ASSERT_TRUE(t->agrega({{"linea", "antes"}}));
+    const std::string antes = lee_archivo(c / "t.dbf");
+    EXPECT_FALSE(t->agrega_lote({{{"n", 1LL}}, {{"n", 1000LL}}, {{"n", 3LL}}}));
+    EXPECT_NE(t->error().find("no cabe"), std::string::npos) << t->error();
+    EXPECT_EQ(lee_archivo(c / "t.dbf"), antes);
+    EXPECT_TRUE(t->agrega_lote({}));
+    ASSERT_TRUE(t->agrega_lote({{{"n", 1LL}}, {{"linea", "dos"}, {"n", 2LL}}, {{"n", 3LL}}}));
+    EXPECT_EQ(t->recno(), 4u);
+    EXPECT_EQ(t->entero("n"), 3);
+    std::vector<long long> ns;
+    t->recorre([&](Tabla& r) { return ns.push_back(r.entero("n")), true; });
+    EXPECT_EQ(ns, (std::vector<long long>{0, 1, 2, 3}));
+    const std::string ahora = lee_archivo(c / "t.dbf");
+    EXPECT_EQ(ahora.size(), antes.size() + 3 * (1 + 10 + 3)) << "one end mark after the batch";
+    EXPECT_EQ(ahora.back(), '\x1a');
+}
+
 TEST(Dbf, BorradosInvisiblesHastaPackYZapVacia) {
     Carpeta c;
     auto t = nueva(c / "t.dbf");
@@ -471,8 +492,11 @@ TEST(Dbf, AutoincrementoNumeraLosRegistrosAgregados) {
     ASSERT_TRUE(t->agrega({{"nombre", "b"}}));
     std::vector<long long> ids;
     t->recorre([&](Tabla& r) { return ids.push_back(r.entero("id")), true; });
-    EXPECT_EQ(ids, (std::vector<long long>{7, 12}));
-    EXPECT_EQ(lee_archivo(c / "t.dbf").substr(d + 19, 4), std::string("\x11\x00\x00\x00", 4));
+    ASSERT_TRUE(t->agrega_lote({{{"nombre", "c"}}, {{"nombre", "d"}}}));
+    ids.clear();
+    t->recorre([&](Tabla& r) { return ids.push_back(r.entero("id")), true; });
+    EXPECT_EQ(ids, (std::vector<long long>{7, 12, 17, 22}));
+    EXPECT_EQ(lee_archivo(c / "t.dbf").substr(d + 19, 4), std::string("\x1b\x00\x00\x00", 4));
 }
 
 TEST(Dbf, AperturasYBloqueosEntreDosAperturas) {

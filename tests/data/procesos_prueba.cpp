@@ -2,6 +2,8 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <map>
+#include <sstream>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -106,6 +108,60 @@ TEST_F(OtroProceso, MatarAlQueAgregaDejaUnaTablaEntera) {
         "\"))\n"
         "print(len(t), t[-1][\"LINEA\"].strip())\n");
     EXPECT_EQ(salida, std::to_string(n + 1) + " despues\n");
+}
+
+// Two stations appending batches of 22 to one log: each batch lands whole
+// and together, a reader never counts part of one, and killing a writer
+// leaves only whole batches counted.
+TEST_F(OtroProceso, LotesDeDosEstacionesNoSeMezclan) {
+    fs::path ruta = base / "datos/rreporte.dbf";
+    ASSERT_TRUE(t.abrir("rreporte"));  // made from its pristine copy
+    // The other writer holds the header lock a while: real waits between tries.
+    RelojSistema sistema;
+    std::string error;
+    auto tabla = dbf::Tabla::abre(ruta, dbf::Apertura::compartida, error, &sistema);
+    ASSERT_TRUE(tabla) << error;
+    auto& r = *tabla;
+    const dbf::FechaHora f{{2024, 1, 2}, 3, 4, 5, 0};
+    {
+        Proceso otro({prueba::ayudante(), "lotes", ruta.string()});
+        ASSERT_EQ(otro.linea(), "listo");
+        for (int lote = 1; lote <= 40; ++lote) {
+            std::vector<dbf::Valores> registros;
+            for (int k = 1; k <= 22; ++k)
+                registros.push_back(
+                    {{"fecha", f},
+                     {"linea", "A " + std::to_string(lote) + " " + std::to_string(k)}});
+            ASSERT_TRUE(r.agrega_lote(registros)) << r.error();
+            EXPECT_EQ(recorta(r.texto("linea")), "A " + std::to_string(lote) + " 22");
+            EXPECT_EQ(r.cuenta() % 22, 0u) << "a reader counted part of a batch";
+        }
+        otro.mata();
+    }
+    std::uint32_t n = r.cuenta();
+    ASSERT_EQ(n % 22, 0u);
+    std::map<std::string, int> siguiente_lote = {{"A", 1}, {"B", 1}};
+    std::string quien;
+    int lote = 0, k = 22;
+    r.recorre([&](dbf::Tabla& x) {
+        std::vector<std::string> partes;
+        std::istringstream palabras(x.texto("linea"));
+        for (std::string w; palabras >> w;) partes.push_back(w);
+        EXPECT_EQ(partes.size(), 3u);
+        if (partes.size() != 3) return false;
+        if (k == 22) {  // a batch starts: the writer's next one
+            quien = partes[0];
+            lote = std::stoi(partes[1]);
+            EXPECT_EQ(lote, siguiente_lote[quien]++) << x.recno();
+            k = 0;
+        }
+        EXPECT_EQ(partes[0], quien) << "batches mixed at record " << x.recno();
+        EXPECT_EQ(std::stoi(partes[1]), lote) << x.recno();
+        EXPECT_EQ(std::stoi(partes[2]), ++k) << x.recno();
+        return true;
+    });
+    EXPECT_EQ(siguiente_lote["A"], 41);
+    EXPECT_GT(siguiente_lote["B"], 1);
 }
 
 }  // namespace
