@@ -251,6 +251,12 @@ bool Tabla::valida(std::string& error) {
             if (std::uint64_t(be32(mh)) * memo_->bloque < 512)
                 return danado("el archivo de memos declara libre el bloque " + num(be32(mh)) +
                               ", dentro de su cabecera");
+            // Nor far past the file's end: writing there would make a huge sparse file.
+            if (struct stat mst{};
+                fstat(memo_->fd, &mst) != 0 || std::uint64_t(be32(mh)) * memo_->bloque >
+                                                   std::uint64_t(mst.st_size) + memo_->bloque)
+                return danado("el archivo de memos declara libre el bloque " + num(be32(mh)) +
+                              ", m\xE1s all\xE1 de su fin");
         } else {
             return danado("el archivo de memos est\xE1 incompleto");
         }

@@ -92,6 +92,13 @@ bool Tabla::escribe_memo(const Campo& c, const std::string& texto, char* d) {
             "El archivo de memos est\xE1 da\xF1"
             "ado");
     std::uint32_t libre = be32(mh);
+    struct stat st {};
+    if (fstat(memo_->fd, &st) != 0 || std::uint64_t(libre) * memo_->bloque < 512 ||
+        std::uint64_t(libre) * memo_->bloque > std::uint64_t(st.st_size) + memo_->bloque)
+        return falla(
+            "El archivo de memos est\xE1 da\xF1"
+            "ado: su primer bloque libre (" +
+            num(libre) + ") est\xE1 fuera de \xE9l");
     std::string b(8 + texto.size(), '\0');
     auto* u = reinterpret_cast<unsigned char*>(b.data());
     pon_be32(u, 1);

@@ -19,9 +19,17 @@ TEST(Texto, CapitalesWindows1252) {
 TEST(Texto, NumerosIgnoranLaConfiguracionRegional) {
     // A decimal-comma locale must not leak into printer commands.
     std::setlocale(LC_ALL, "de_DE.UTF-8");
-    struct Caso { double v; int d; const char* esperado; } casos[] = {
-        {2, 3, "2.000"}, {10.5, 2, "10.50"}, {0.125, 2, "0.13"}, {-0.001, 2, "0.00"},
-        {12345678.9, 2, "12345678.90"}, {-2.5, 0, "-3"},
+    struct Caso {
+        double v;
+        int d;
+        const char* esperado;
+    } casos[] = {
+        {2, 3, "2.000"},
+        {10.5, 2, "10.50"},
+        {0.125, 2, "0.13"},
+        {-0.001, 2, "0.00"},
+        {12345678.9, 2, "12345678.90"},
+        {-2.5, 0, "-3"},
     };
     for (auto& c : casos) EXPECT_EQ(con_decimales(c.v, c.d), c.esperado) << c.v;
     EXPECT_EQ(lee_numero(" 12.50 ").value(), 12.5);
@@ -32,13 +40,15 @@ TEST(Texto, NumerosIgnoranLaConfiguracionRegional) {
     EXPECT_EQ(ceros(-7, 4), "-0007");
     // What an out-of-range rounding gives: no overflow on the way to its digits.
     EXPECT_EQ(ceros(std::numeric_limits<long long>::min(), 1), "-9223372036854775808");
+    EXPECT_EQ(con_decimales(1e300, 2).size(), 301u + 3u) << "written whole, not cut";
     std::setlocale(LC_ALL, "C");
 }
 
 TEST(Texto, Utf8IdaYVuelta) {
     std::string todo;
     for (int c = 0x20; c < 0x100; ++c)
-        if (c != 0x81 && c != 0x8D && c != 0x8F && c != 0x90 && c != 0x9D) todo += static_cast<char>(c);
+        if (c != 0x81 && c != 0x8D && c != 0x8F && c != 0x90 && c != 0x9D)
+            todo += static_cast<char>(c);
     EXPECT_EQ(cp1252_de_utf8(utf8_de_1252(todo)), todo);
     EXPECT_EQ(utf8_de_1252("\x80"), "\xe2\x82\xac");
     EXPECT_EQ(cp1252_de_utf8("\xe4\xb8\xad"), "?");  // no Windows-1252 form

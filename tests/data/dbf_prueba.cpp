@@ -465,6 +465,9 @@ TEST(Dbf, MemosFueraDelArchivoDeMemosSeRechazan) {
         {"bloque libre en la cabecera", dbf, con(fpt, 0, std::string("\x00\x00\x00\x01", 4)),
          "el archivo de memos declara libre el bloque 1, dentro de su cabecera"},
         {"memo sin cabecera", dbf, fpt.substr(0, 5), "el archivo de memos est\xe1 incompleto"},
+        // A new memo would go there, making a sparse file of gigabytes.
+        {"bloque libre lejos del fin", dbf, con(fpt, 0, std::string("\x00\x10\x00\x00", 4)),
+         "declara libre el bloque 1048576, m\xe1s all\xe1 de su fin"},
     };
     for (const auto& k : casos) {
         prueba::escribe_archivo(c / "t.dbf", k.dbf);
