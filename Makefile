@@ -2,7 +2,7 @@
 BUILD ?= build
 JOBS  ?= $(shell nproc)
 
-.PHONY: deps build test test-sanitize demo demo-consola bench dll test-windows clean
+.PHONY: deps build test test-sanitize demo demo-consola bench dll test-windows fuzz clean
 
 deps:
 	bash scripts/install-deps
@@ -32,6 +32,11 @@ demo-consola: build
 bench: build
 	bash scripts/bench $(BUILD)
 
+# The libFuzzer targets of fuzz/, each for FUZZ_SEGUNDOS (default 60) over its corpus.
+FUZZ_SEGUNDOS ?= 60
+fuzz: deps
+	bash scripts/fuzz $(FUZZ_SEGUNDOS) $(BUILD)-fuzz
+
 # DN64.DLL and DN32.DLL cross-built with MinGW-w64, their export and import
 # tables checked (build-win64/bin, build-win32/bin).
 dll: deps
@@ -54,4 +59,4 @@ test-windows: dll
 	$(BUILD)-wine/bin/bench_driver_anfitriones
 
 clean:
-	rm -rf $(BUILD) $(BUILD)-san $(BUILD)-win64 $(BUILD)-win32 $(BUILD)-wine
+	rm -rf $(BUILD) $(BUILD)-san $(BUILD)-fuzz $(BUILD)-win64 $(BUILD)-win32 $(BUILD)-wine
