@@ -21,8 +21,11 @@ function(tarvesk_pruebas nombre)
   add_executable(${nombre} ${fuentes})
   target_link_libraries(${nombre} PRIVATE ${ARGN} GTest::gtest_main GTest::gmock)
   target_compile_definitions(${nombre} PRIVATE
-    TARVESK_FUENTES="${CMAKE_SOURCE_DIR}" TARVESK_BIN="${CMAKE_BINARY_DIR}/bin")
-  gtest_discover_tests(${nombre} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+    TARVESK_FUENTES="${CMAKE_SOURCE_DIR}" TARVESK_BIN="${CMAKE_BINARY_DIR}/bin"
+    TARVESK_BANCO="${CMAKE_BINARY_DIR}/banco")
+  # The tests run on a test bench: the stand-ins may stand for printers.
+  gtest_discover_tests(${nombre} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300
+    ENVIRONMENT TARVESK_BANCO_DE_PRUEBAS=1)
 endfunction()
 
 # tarvesk_pruebas_ui(NAME MAIN [FUENTES files...] LIBS libs...): window tests
@@ -40,7 +43,9 @@ function(tarvesk_pruebas_ui nombre principal)
   add_executable(${nombre} ${fuentes} ${principal})
   target_link_libraries(${nombre} PRIVATE ${arg_LIBS} Qt6::Test GTest::gtest)
   target_compile_definitions(${nombre} PRIVATE
-    TARVESK_FUENTES="${CMAKE_SOURCE_DIR}" TARVESK_BIN="${CMAKE_BINARY_DIR}/bin")
+    TARVESK_FUENTES="${CMAKE_SOURCE_DIR}" TARVESK_BIN="${CMAKE_BINARY_DIR}/bin"
+    TARVESK_BANCO="${CMAKE_BINARY_DIR}/banco")
   gtest_discover_tests(${nombre} DISCOVERY_TIMEOUT 60
-    PROPERTIES TIMEOUT 300 ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+    PROPERTIES TIMEOUT 300 ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+    ENVIRONMENT_MODIFICATION "TARVESK_BANCO_DE_PRUEBAS=set:1")
 endfunction()

@@ -48,6 +48,10 @@ int estado(const std::vector<std::string>& args) {
     if (!familia_de(e)) return 1;  // the binding has said why
     std::printf("Impresora: %s (%s) (%s)\n", para_terminal(e.c_nomimpre).c_str(),
                 tipo_conexion(e).c_str(), para_terminal(puerto_conexion(e)).c_str());
+    if (e.c_impresora_de_prueba)
+        std::printf(
+            "%s: la biblioteca es la del banco de pruebas; no imprime documentos fiscales\n",
+            marca_impresora_de_prueba);
     if (!p.sesion->f_abrirpuerto()) return 1;  // its message has been shown
 
     std::string registro = "NO CONECTADO", factura = no_disponible, zeta = no_disponible;

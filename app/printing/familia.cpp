@@ -3,11 +3,14 @@
 #include <dlfcn.h>
 #include <unistd.h>
 
+#include <cstdlib>
+#include <optional>
 #include <system_error>
 
 #include "comun/cp1252.h"
 #include "comun/texto.h"
 #include "printing/familias.h"
+#include "startup/ajustes.h"
 
 namespace tarvesk {
 
@@ -44,15 +47,14 @@ std::string lista(const std::vector<std::string>& nombres) {
 }  // namespace
 
 std::shared_ptr<Biblioteca> Biblioteca::carga(const std::string& nombre,
-                                              const std::filesystem::path& carpeta,
+                                              const std::vector<std::filesystem::path>& carpetas,
                                               std::string& error) {
     dlerror();
     void* h = nullptr;
-    if (auto aqui = busca_sin_caso(carpeta, nombre)) {
-        h = dlopen(aqui->c_str(), RTLD_NOW | RTLD_LOCAL);
-    } else {
-        h = dlopen(nombre.c_str(), RTLD_NOW | RTLD_LOCAL);
-    }
+    std::optional<std::filesystem::path> aqui;
+    for (const auto& c : carpetas)
+        if (!c.empty() && (aqui = busca_sin_caso(c, nombre))) break;
+    h = dlopen(aqui ? aqui->c_str() : nombre.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!h) {
         const char* por_que = dlerror();
         error = "No se pudo cargar la biblioteca " + nombre + ": " +
@@ -169,6 +171,21 @@ std::filesystem::path carpeta_del_programa() {
     return ec ? std::filesystem::current_path(ec) : programa.parent_path();
 }
 
+std::vector<std::filesystem::path> carpetas_de_bibliotecas(const Estado& e) {
+    std::vector<std::filesystem::path> r;
+    const std::string& base = e.c_carpeta.empty() ? e.zubica : e.c_carpeta;
+    if (!base.empty())
+        if (auto b = busca_sin_caso(base, "bibliotecas")) r.push_back(*b);
+    r.push_back(carpeta_del_programa().parent_path() / "lib" / "tarvesk");
+    return r;
+}
+
+bool banco_de_pruebas(const Estado& e) {
+    const char* v = std::getenv("TARVESK_BANCO_DE_PRUEBAS");
+    if (v && std::string_view(v) == "1") return true;
+    return ajuste_si(lee_ajustes(ajustes_instalacion(e)), "banco_de_pruebas");
+}
+
 Vinculo vincula_operaciones(std::shared_ptr<Biblioteca> lib, const std::vector<Firma>& firmas,
                             std::vector<std::string>& faltan) {
     Vinculo v;
@@ -192,7 +209,23 @@ std::unique_ptr<SesionImpresora> vincula(Estado& e, Avisos& avisos,
     }
     std::string nombre = familia->biblioteca(e);
     std::string error;
-    auto lib = Biblioteca::carga(nombre, carpeta, error);
+    auto carpetas = carpetas_de_bibliotecas(e);
+    if (!carpeta.empty()) carpetas.insert(carpetas.begin(), carpeta);
+    auto lib = Biblioteca::carga(nombre, carpetas, error);
+    // A stand-in answers like a printer without being one: never on a shop's
+    // installation, where it would "print" documents nobody ever sees.
+    if (lib && lib->de_prueba()) {
+        if (banco_de_pruebas(e)) {
+            e.c_impresora_de_prueba = true;
+        } else {
+            lib.reset();
+            error = "La biblioteca " + nombre +
+                    " es una imitaci\xf3n del banco de pruebas, no la del fabricante: no se "
+                    "imprimir\xe1 nada. Copie la biblioteca del fabricante en la carpeta "
+                    "bibliotecas/ de la instalaci\xf3n. Solo para pruebas: banco_de_pruebas=si "
+                    "en tarvesk.ini.";
+        }
+    }
     if (!lib) {
         if (familia->de_32_bits && e.c_bits32 && sizeof(void*) == 8)
             error +=

@@ -18,18 +18,27 @@ namespace tarvesk {
 // A loaded library; unloaded when the last session that uses it goes.
 class Biblioteca {
   public:
-    // Loads `nombre` from `carpeta` (its name matched without regard to
-    // case), else through the library path. nullptr, with the file name and
-    // the loader's reason in `error`, when it cannot be loaded.
+    // Loads `nombre` from the first of `carpetas` that holds it (its name
+    // matched without regard to case), else through the system's library
+    // path. nullptr, with the file name and the loader's reason in `error`,
+    // when it cannot be loaded.
+    static std::shared_ptr<Biblioteca> carga(const std::string& nombre,
+                                             const std::vector<std::filesystem::path>& carpetas,
+                                             std::string& error);
     static std::shared_ptr<Biblioteca> carga(const std::string& nombre,
                                              const std::filesystem::path& carpeta,
-                                             std::string& error);
+                                             std::string& error) {
+        return carga(nombre, std::vector<std::filesystem::path>{carpeta}, error);
+    }
     ~Biblioteca();
     Biblioteca(const Biblioteca&) = delete;
     Biblioteca& operator=(const Biblioteca&) = delete;
 
     void* simbolo(const std::string& nombre) const;  // nullptr when missing
     const std::string& nombre() const { return nombre_; }
+    // A stand-in of the test bench (it exports tarvesk_banco_de_pruebas).
+    bool de_prueba() const { return simbolo(marca_de_prueba) != nullptr; }
+    static constexpr const char* marca_de_prueba = "tarvesk_banco_de_pruebas";
 
   private:
     Biblioteca(void* h, std::string nombre) : h_(h), nombre_(std::move(nombre)) {}
@@ -68,16 +77,31 @@ std::string biblioteca_de(const Estado& e);
 // The folder of the running program.
 std::filesystem::path carpeta_del_programa();
 
+// Where printer libraries are looked for, before the system's library path:
+// the installation's own folder `bibliotecas/` (the vendors' libraries go
+// there), then the program's library folder (lib/tarvesk beside its bin/).
+// Never the program's own folder.
+std::vector<std::filesystem::path> carpetas_de_bibliotecas(const Estado& e);
+
+// Whether this installation is a test bench, where stand-in libraries may
+// stand for printers: TARVESK_BANCO_DE_PRUEBAS=1 in the environment or
+// banco_de_pruebas=si in tarvesk.ini.
+bool banco_de_pruebas(const Estado& e);
+inline constexpr const char* marca_impresora_de_prueba = "IMPRESORA DE PRUEBA";
+
 // Binds `firmas` from `lib`; the names that are missing go to `faltan`.
 Vinculo vincula_operaciones(std::shared_ptr<Biblioteca> lib, const std::vector<Firma>& firmas,
                             std::vector<std::string>& faltan);
 
-// Binds the family of `c_modelo` and gives its session. A library that cannot
-// be loaded, or operations it lacks, are reported through the global error
-// dialog; the session then fails the routines that need them. An unknown
+// Binds the family of `c_modelo` and gives its session. The library is
+// looked for in `carpeta` when one is given, then in carpetas_de_bibliotecas.
+// A library that cannot be loaded, or operations it lacks, are reported
+// through the global error dialog; the session then fails the routines that
+// need them. A stand-in is refused the same way outside a test bench; on a
+// test bench it binds and `c_impresora_de_prueba` is raised. An unknown
 // family code binds nothing: its routines fail without a message.
-std::unique_ptr<SesionImpresora> vincula(
-    Estado& e, Avisos& avisos, const std::filesystem::path& carpeta = carpeta_del_programa());
+std::unique_ptr<SesionImpresora> vincula(Estado& e, Avisos& avisos,
+                                         const std::filesystem::path& carpeta = {});
 
 // Title of the global error dialog.
 inline constexpr const char* titulo_error_global = "TOME NOTA POR FAVOR";

@@ -17,7 +17,7 @@ veces=${2:-5}
 raiz=$(cd "$(dirname "$0")/../.." && pwd)
 case "$build" in /*) ;; *) build="$raiz/$build" ;; esac
 bin="$build/bin"
-for p in tarvesk tarvesk-cli dornix-sim ajusta-instalacion DN64.so; do
+for p in tarvesk tarvesk-cli ../banco/dornix-sim ../lib/tarvesk/DN64.so; do
   [ -x "$bin/$p" ] || { echo "falta $bin/$p; construya primero" >&2; exit 1; }
 done
 
@@ -61,7 +61,7 @@ inst="$tmp/inst"
 # The printer the main window checks and then watches for: the simulator on 127.0.0.1.
 mkdir -p "$inst/impresora" "$inst/entrada"
 mkfifo "$inst/impresora/ordenes"
-"$bin/dornix-sim" --carpeta "$inst/impresora" <"$inst/impresora/ordenes" >"$inst/impresora/sim.out" 2>&1 &
+"$build/banco/dornix-sim" --carpeta "$inst/impresora" <"$inst/impresora/ordenes" >"$inst/impresora/sim.out" 2>&1 &
 sim_pid=$!
 exec 3>"$inst/impresora/ordenes"
 for ((i = 0; i < 100; i++)); do grep -q "^TCP " "$inst/impresora/sim.out" && break; sleep 0.1; done

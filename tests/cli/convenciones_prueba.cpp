@@ -36,7 +36,7 @@ std::vector<std::string> ordenes() {
 TEST(Convenciones, CadaProgramaYCadaOrdenAyudaYDiceSuVersion) {
     std::vector<std::string> orden = ordenes();
     ASSERT_GE(orden.size(), 6u);
-    std::vector<std::string> programas = {bin("tarvesk-cli"), bin("dornix-sim")};
+    std::vector<std::string> programas = {bin("tarvesk-cli"), TARVESK_BANCO "/dornix-sim"};
     // The desktop program must answer without a display and without starting.
     if (fs::exists(bin("tarvesk")))
         programas.push_back("env -u DISPLAY -u WAYLAND_DISPLAY " + bin("tarvesk"));

@@ -116,3 +116,25 @@ TEST_F(Instalar, ValoresMalosNoCambianNada) {
 
     EXPECT_EQ(ejecuta(cli + " configurar --carpeta '" + (raiz / "no").string() + "'").codigo, 1);
 }
+
+// With the stand-ins in the build and even in the installation's library
+// folder, a PNP shop without the test-bench setting neither shows a printer
+// nor prints, and says why; with the setting, it says it is a test printer.
+TEST_F(Instalar, SinBancoDePruebasLaImitacionNoImprime) {
+    fs::path dir = raiz / "tienda";
+    ASSERT_EQ(
+        ejecuta(cli + " instalar '" + dir.string() + "' --impresora pnp --puerto COM1").codigo, 0);
+    fs::create_symlink(fs::path(TARVESK_BANCO) / "PNPDLL.so", dir / "bibliotecas" / "PNPDLL.so");
+    std::ofstream(raiz / "f.txt") << "<CLIENTE>\n<FIN>\n";
+    const std::string sin = "env -u TARVESK_BANCO_DE_PRUEBAS " + cli;
+    for (const std::string& orden :
+         {std::string(" estado"), " imprimir '" + (raiz / "f.txt").string() + "'"}) {
+        Salida r = ejecuta(sin + orden + " --carpeta '" + dir.string() + "'");
+        EXPECT_EQ(r.codigo, 1) << orden << r.texto;
+        EXPECT_NE(r.texto.find("banco de pruebas"), std::string::npos) << r.texto;
+        EXPECT_EQ(r.texto.find("Finalizado"), std::string::npos) << r.texto;
+    }
+    std::ofstream(dir / "tarvesk.ini", std::ios::app) << "banco_de_pruebas=si\n";
+    Salida banco = ejecuta(sin + " estado --carpeta '" + dir.string() + "'");
+    EXPECT_NE(banco.texto.find("IMPRESORA DE PRUEBA"), std::string::npos) << banco.texto;
+}

@@ -58,7 +58,7 @@ class Extremo : public ::testing::TestWithParam<Via> {
   protected:
     void SetUp() override {
         if (!fs::exists(fs::path(TARVESK_BIN) / "DN64.so") ||
-            !fs::exists(fs::path(TARVESK_BIN) / "PNPDLL.so"))
+            !fs::exists(fs::path(TARVESK_BANCO) / "PNPDLL.so"))
             GTEST_SKIP() << "bibliotecas no construidas";
         raiz = fs::temp_directory_path() / ("tarvesk-e2e-" + std::to_string(::getpid()) + "-" +
                                             std::to_string(int(GetParam())));
@@ -95,7 +95,7 @@ class Extremo : public ::testing::TestWithParam<Via> {
         }
         t.cierra_todas();
         Inicio(e, t);
-        sesion = vincula(e, avisos, TARVESK_BIN);
+        sesion = vincula(e, avisos, TARVESK_BANCO);
         ASSERT_TRUE(sesion);
         ASSERT_TRUE(avisos.mensajes.empty()) << avisos.mensajes[0].texto;
         auto chequeo = verifica_impresora(e, *sesion, reloj, avisos);

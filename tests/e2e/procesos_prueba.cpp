@@ -13,6 +13,7 @@
 #include <map>
 #include <thread>
 
+#include "../fakes/banco.h"
 #include "../fakes/diario.h"
 #include "comun/avisos_grabados.h"
 #include "data/esquemas.h"
@@ -48,17 +49,14 @@ struct Estacion {
         diario = dir / "pnp.jsonl";
         salida = dir / "vigilar.out";
         auto corre = [](const std::string& c) { return std::system(c.c_str()); };
-        ASSERT_EQ(
-            corre((bin / "tarvesk-cli").string() + " instalar " + dir.string() + " >/dev/null"), 0);
-        ASSERT_EQ(corre((bin / "ajusta-instalacion").string() + " " + dir.string() +
-                        " ximpresora modelo=1 puerto=COM3"),
+        ASSERT_EQ(corre((bin / "tarvesk-cli").string() + " instalar " + dir.string() +
+                        " --impresora pnp --puerto COM3 --cola si --documentos " + cola.string() +
+                        " --rif J-31234567-8 >/dev/null 2>&1"),
                   0);
         ASSERT_EQ(corre((bin / "ajusta-instalacion").string() + " " + dir.string() +
-                        " xsistema colaimpre=2 tiempo=1 archifis=" + (cola / "*.txt").string()),
+                        " xsistema tiempo=1"),
                   0);
-        ASSERT_EQ(corre((bin / "ajusta-instalacion").string() + " " + dir.string() +
-                        " xcontrol rif=J-31234567-8"),
-                  0);
+        ASSERT_TRUE(prueba::pon_banco(dir));
     }
     void arranca(std::vector<std::string> extra = {}) {
         pid = ::fork();
@@ -108,7 +106,7 @@ bool espera_hasta(F listo, std::chrono::milliseconds limite = 20s) {
 class Procesos : public ::testing::Test {
   protected:
     void SetUp() override {
-        if (!fs::exists(bin / "tarvesk-cli") || !fs::exists(bin / "PNPDLL.so"))
+        if (!fs::exists(bin / "tarvesk-cli") || !fs::exists(fs::path(TARVESK_BANCO) / "PNPDLL.so"))
             GTEST_SKIP() << "programas no construidos";
         raiz = fs::temp_directory_path() /
                ("tarvesk-procesos-" + std::to_string(::getpid()) + "-" +

@@ -23,7 +23,7 @@ using prueba::ImpresoraFalsa;
 class Biblio {
   public:
     explicit Biblio(const char* nombre)
-        : h_(dlopen((std::string(TARVESK_BIN) + "/" + nombre).c_str(), RTLD_NOW | RTLD_LOCAL)) {}
+        : h_(dlopen((std::string(TARVESK_BANCO) + "/" + nombre).c_str(), RTLD_NOW | RTLD_LOCAL)) {}
     ~Biblio() {
         if (h_) dlclose(h_);
     }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -55,7 +56,7 @@ TEST(Familia, VinculaTodasLasOperacionesDeLosSustitutos) {
     for (const char* modelo : {"1", "2"}) {
         Estado e = familia(modelo);
         AvisosGrabados a;
-        auto s = vincula(e, a, TARVESK_BIN);
+        auto s = vincula(e, a, TARVESK_BANCO);
         EXPECT_TRUE(a.mensajes.empty()) << a.mensajes[0].texto;
         const auto& firmas = modelo[0] == '1' ? operaciones_pnp() : operaciones_factory();
         for (const Firma& f : firmas) EXPECT_TRUE(s->vinculada(f.nombre)) << f.nombre;
@@ -71,7 +72,7 @@ TEST(Familia, DornixDe64BitsVinculaLasMismasOperaciones) {
     if (!fs::exists(fs::path(TARVESK_BIN) / "DN64.so")) GTEST_SKIP() << "DN64.so no construido";
     Estado e = familia("3");
     AvisosGrabados a;
-    auto s = vincula(e, a, TARVESK_BIN);
+    auto s = vincula(e, a, TARVESK_BANCO);
     EXPECT_TRUE(a.mensajes.empty()) << a.mensajes[0].texto;
     for (const char* op : {"PFabrefiscal", "PFrenglon", "PFtotal", "PFDevolucion", "PFpagoImpuesto",
                            "PFTfiscal", "PFRepMemoriaNumero", "PFrepMemNF", "PFconfconexwifi"})
@@ -120,7 +121,7 @@ TEST(Familia, BibliotecaDe32BitsEnProgramaDe64) {
 // names them all, and the session goes on without them.
 TEST(Familia, OperacionesQueFaltanSeInformanJuntas) {
     Carpeta c;
-    fs::copy_file(fs::path(TARVESK_BIN) / "tf-ifuu.so", c.ruta / "PNPDLL.so");
+    fs::copy_file(fs::path(TARVESK_BANCO) / "tf-ifuu.so", c.ruta / "PNPDLL.so");
     Estado e = familia("1");
     AvisosGrabados a;
     auto s = vincula(e, a, c.ruta);
@@ -133,7 +134,7 @@ TEST(Familia, OperacionesQueFaltanSeInformanJuntas) {
 
 TEST(Familia, NombreDeLaBibliotecaSinDistinguirMayusculas) {
     Carpeta c;
-    fs::copy_file(fs::path(TARVESK_BIN) / "PNPDLL.so", c.ruta / "pnpdll.SO");
+    fs::copy_file(fs::path(TARVESK_BANCO) / "PNPDLL.so", c.ruta / "pnpdll.SO");
     Estado e = familia("1");
     AvisosGrabados a;
     auto s = vincula(e, a, c.ruta);
@@ -145,7 +146,7 @@ TEST(Familia, NombreDeLaBibliotecaSinDistinguirMayusculas) {
 TEST(Familia, FamiliaDesconocidaSeRechazaConMensaje) {
     Estado e = familia("7");
     AvisosGrabados a;
-    auto s = vincula(e, a, TARVESK_BIN);
+    auto s = vincula(e, a, TARVESK_BANCO);
     ASSERT_EQ(a.mensajes.size(), 1u);
     EXPECT_NE(a.mensajes[0].texto.find("\"7\" no es una familia conocida"), std::string::npos)
         << a.mensajes[0].texto;
@@ -166,6 +167,46 @@ TEST(Familia, CadaModeloTieneSuFamilia) {
           Caso{"", &familia_dornix}, Caso{" 3 ", &familia_dornix}, Caso{"4", nullptr},
           Caso{"12", nullptr}, Caso{"P", nullptr}})
         EXPECT_EQ(familia_de(c.modelo), c.familia) << '"' << c.modelo << '"';
+}
+
+// A stand-in says what it is, and outside a test bench it never stands for a
+// printer, even where the vendor's library belongs: the shop would "print"
+// documents nobody sees. On a test bench it binds, and says so.
+TEST(Familia, ImitacionDelBancoSoloEnUnBancoDePruebas) {
+    const char* antes = std::getenv("TARVESK_BANCO_DE_PRUEBAS");
+    const std::string guardado = antes ? antes : "";
+    unsetenv("TARVESK_BANCO_DE_PRUEBAS");
+    Carpeta c;
+    fs::create_directories(c.ruta / "bibliotecas");
+    fs::copy_file(fs::path(TARVESK_BANCO) / "PNPDLL.so", c.ruta / "bibliotecas" / "PNPDLL.so");
+    Estado e = familia("1");
+    e.zubica = c.ruta.string() + "/";
+
+    AvisosGrabados a;
+    auto s = vincula(e, a);
+    ASSERT_EQ(a.mensajes.size(), 1u);
+    EXPECT_NE(a.mensajes[0].texto.find("banco de pruebas"), std::string::npos)
+        << a.mensajes[0].texto;
+    EXPECT_FALSE(s->vinculada("PFSerial"));
+    EXPECT_FALSE(e.c_impresora_de_prueba);
+
+    std::ofstream(c.ruta / "tarvesk.ini") << "banco_de_pruebas=si\n";
+    AvisosGrabados en_banco;
+    s = vincula(e, en_banco);
+    EXPECT_TRUE(en_banco.mensajes.empty());
+    EXPECT_TRUE(s->vinculada("PFSerial"));
+    EXPECT_TRUE(e.c_impresora_de_prueba);
+
+    // The real driver is no stand-in, and the program's own folder is not
+    // where printer libraries are looked for.
+    EXPECT_FALSE(fs::exists(fs::path(TARVESK_BIN) / "PNPDLL.so"));
+    Estado dornix = familia("3");
+    AvisosGrabados d;
+    auto sd = vincula(dornix, d);
+    EXPECT_TRUE(d.mensajes.empty());
+    EXPECT_TRUE(sd->vinculada("PFSerial"));
+    EXPECT_FALSE(dornix.c_impresora_de_prueba);
+    if (antes) setenv("TARVESK_BANCO_DE_PRUEBAS", guardado.c_str(), 1);
 }
 
 }  // namespace

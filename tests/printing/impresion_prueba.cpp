@@ -41,7 +41,7 @@ class Impresion : public ::testing::Test {
         e.c_tf_lm = 10;
         e.c_tf_lc = 8;
         ASSERT_TRUE(t.crea("fiscal", campos_de("fiscal")));
-        s = vincula(e, avisos, TARVESK_BIN);
+        s = vincula(e, avisos, TARVESK_BANCO);
         ASSERT_TRUE(s);
     }
     void imprime(const std::string& texto) {

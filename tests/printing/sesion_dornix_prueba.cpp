@@ -31,7 +31,7 @@ class SesionDornix : public ::testing::Test {
         e.c_tipo = "1";
         e.c_puerto = "COM3";
         e.zubica = carpeta.string() + "/";
-        s = vincula(e, a, TARVESK_BIN);
+        s = vincula(e, a, TARVESK_BANCO);
         ASSERT_TRUE(a.mensajes.empty()) << a.mensajes[0].texto;
     }
     void TearDown() override {

@@ -54,7 +54,7 @@ class Extremo : public ::testing::Test {
     }
     void vincula_familia(const char* modelo) {
         e.c_modelo = modelo;
-        s = vincula(e, avisos, TARVESK_BIN);
+        s = vincula(e, avisos, TARVESK_BANCO);
         ASSERT_TRUE(avisos.mensajes.empty()) << avisos.mensajes[0].texto;
     }
     // One run of the printing engine over these lines of `fiscal`; the

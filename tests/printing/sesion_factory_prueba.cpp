@@ -36,7 +36,7 @@ class SesionTf : public ::testing::Test {
     }
     SesionImpresora& sesion(const char* tipo = "1") {
         e.c_tipo = tipo;
-        s = vincula(e, a, TARVESK_BIN);
+        s = vincula(e, a, TARVESK_BANCO);
         return *s;
     }
 

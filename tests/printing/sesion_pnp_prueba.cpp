@@ -27,7 +27,7 @@ class SesionPnp : public ::testing::Test {
         fs::create_directories(e.zubica);
         pnp.pon("registro", "EOA7001234");
         pnp.pon("rif", "J-31234567-8");
-        s = vincula(e, a, TARVESK_BIN);
+        s = vincula(e, a, TARVESK_BANCO);
     }
     ~SesionPnp() override { s->f_cerrarpuerto(); }
 

@@ -10,6 +10,7 @@
 #include <fstream>
 
 #include "../cli/ejecuta.h"
+#include "../fakes/banco.h"
 #include "../fakes/impresora_falsa.h"
 #include "comun/avisos_grabados.h"
 #include "lectores.h"
@@ -54,6 +55,7 @@ TEST(OrdenZetas, LeeElRangoDeLaImpresoraYLoExporta) {
     auto instalada = corre(cli + " instalar '" + dir.string() +
                            "' --impresora pnp --puerto COM1 --rif J-31234567-8");
     ASSERT_EQ(instalada.codigo, 0) << instalada.texto;
+    ASSERT_TRUE(prueba::pon_banco(dir));
 
     {
         Estado e;
@@ -62,7 +64,7 @@ TEST(OrdenZetas, LeeElRangoDeLaImpresoraYLoExporta) {
         // Seven Z reports closed on the printer.
         e.c_modelo = "1";
         e.c_puerto = "COM1";
-        auto s = vincula(e, a, TARVESK_BIN);
+        auto s = vincula(e, a, TARVESK_BANCO);
         ASSERT_TRUE(s->f_abrirpuerto());
         for (int z = 1; z <= 7; ++z) {
             pnp.pon("factura", std::to_string(z * 10));

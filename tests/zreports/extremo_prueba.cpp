@@ -45,7 +45,7 @@ TEST_P(Extremo, LeeExportaYReleeUnRangoDeZetas) {
     fs::copy_file(fs::path(TARVESK_BIN) / "tramas" / ("ztrama" + std::string(f.trama) + ".dbf"),
                   raiz / ("ztrama" + std::string(f.trama) + ".dbf"));
 
-    auto sesion = vincula(e, avisos, TARVESK_BIN);
+    auto sesion = vincula(e, avisos, TARVESK_BANCO);
     ASSERT_TRUE(sesion->f_abrirpuerto());
     // Seven fiscal days: the invoices each closed, Z 6 without any.
     const long long facturas[] = {10, 25, 40, 99, 105, 105, 130};

@@ -22,6 +22,8 @@
 
 namespace f = tarvesk::falsos;
 
+FALSO_EXPORTA const char tarvesk_banco_de_pruebas[] = "banco de pruebas";
+
 namespace {
 
 constexpr const char* estado_var = "TARVESK_TF_ESTADO";

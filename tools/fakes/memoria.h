@@ -9,6 +9,10 @@
 
 #define FALSO_EXPORTA extern "C" __attribute__((visibility("default")))
 
+// Every stand-in says what it is: the program refuses a library that
+// exports this name unless the installation is a test bench.
+FALSO_EXPORTA const char tarvesk_banco_de_pruebas[];
+
 namespace tarvesk::falsos {
 
 // The printer's memory for the length of one call. The file is named by the

@@ -11,6 +11,8 @@
 
 namespace f = tarvesk::falsos;
 
+FALSO_EXPORTA const char tarvesk_banco_de_pruebas[] = "banco de pruebas";
+
 namespace {
 
 constexpr const char* estado_var = "TARVESK_PNP_ESTADO";

@@ -143,6 +143,8 @@ inicio::inicio(Kit& kit, Tablas& tablas, const DatosSoporte& soporte, AtajoCalcu
     construye();
     tam_fecha_ = panel_fecha_->sizeHint();
     if (!sesion_) sesion_ = vincula(e, kit_.avisos);
+    if (e.c_impresora_de_prueba)
+        titulo_->setText(titulo_->text() + " - " + marca_impresora_de_prueba);
     auto pantalla = std::make_unique<PantallaVentana>(kit_, this);
     pantalla_ = std::move(pantalla);
     if (sesion_) {

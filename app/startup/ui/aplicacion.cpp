@@ -1,5 +1,7 @@
 #include "aplicacion.h"
 
+#include "printing/familia.h"
+
 #include <QDir>
 #include <QLockFile>
 #include <QMessageBox>
@@ -42,6 +44,7 @@ void AplicacionTarvesk::pon_kit(Kit* kit, DatosSoporte soporte, std::function<st
 }
 
 bool AplicacionTarvesk::notify(QObject* receptor, QEvent* evento) {
+    marca_si_es_de_prueba(receptor, evento);
     ErrorGlobal err;
     try {
         return QApplication::notify(receptor, evento);
@@ -60,6 +63,17 @@ bool AplicacionTarvesk::notify(QObject* receptor, QEvent* evento) {
     err.procedimiento = ubicacion(receptor);
     errHandler(err);
     return false;
+}
+
+// With a stand-in library of the test bench bound, every window says so in
+// its title, as it is shown and whenever its title changes.
+void AplicacionTarvesk::marca_si_es_de_prueba(QObject* receptor, QEvent* evento) {
+    if (!kit_ || !kit_->estado.c_impresora_de_prueba) return;
+    if (evento->type() != QEvent::Show && evento->type() != QEvent::WindowTitleChange) return;
+    auto* w = qobject_cast<QWidget*>(receptor);
+    if (!w || !w->isWindow()) return;
+    const QString marca = QStringLiteral(" - ") + QString::fromLatin1(marca_impresora_de_prueba);
+    if (!w->windowTitle().endsWith(marca)) w->setWindowTitle(w->windowTitle() + marca);
 }
 
 bool AplicacionTarvesk::errHandler(const ErrorGlobal& e) {

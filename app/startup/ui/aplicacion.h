@@ -26,6 +26,7 @@ class AplicacionTarvesk : public QApplication {
     bool errHandler(const ErrorGlobal& err);
 
   private:
+    void marca_si_es_de_prueba(QObject* receptor, QEvent* evento);
     Kit* kit_ = nullptr;
     DatosSoporte soporte_;
     std::function<std::string()> area_;

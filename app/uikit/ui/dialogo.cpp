@@ -52,6 +52,8 @@ void Dialogo::showEvent(QShowEvent* e) {
 
 void Dialogo::changeEvent(QEvent* e) {
     if (e->type() == QEvent::ActivationChange) barra_->activa(isActiveWindow());
+    // The drawn title bar shows what the window's title says.
+    if (e->type() == QEvent::WindowTitleChange && barra_) barra_->pon_titulo(windowTitle());
     QDialog::changeEvent(e);
 }
 

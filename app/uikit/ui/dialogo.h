@@ -27,7 +27,7 @@ class Dialogo : public QDialog {
     void changeEvent(QEvent* e) override;
 
   private:
-    titulo_ventana* barra_;
+    titulo_ventana* barra_ = nullptr;
     QWidget* cuerpo_;
     bool centrada_ = false;
 };

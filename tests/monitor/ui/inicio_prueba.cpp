@@ -219,7 +219,7 @@ TEST(Inicio, ImprimeUnDocumentoEnElSimuladorConLaTiraYBorraElArchivo) {
     if (!fs::exists(fs::path(TARVESK_BIN) / "DN64.so")) GTEST_SKIP() << "DN64.so no construida";
     Principal p;
     ConSimulador d(p);
-    auto sesion = vincula(p.b.estado, p.b.avisos, TARVESK_BIN);
+    auto sesion = vincula(p.b.estado, p.b.avisos, TARVESK_BANCO);
     ASSERT_TRUE(sesion);
     auto w = p.abre(std::move(sesion), nullptr);
     w->gana_foco();

@@ -61,7 +61,7 @@ class Formulario : public prueba::Instalacion {
         impresora->pon("rif", "J-31234567-8");
         impresora->pon("fecha", "240131");
         impresora->pon("hora", "1800");
-        sesion = vincula(e, avisos, TARVESK_BIN);
+        sesion = vincula(e, avisos, TARVESK_BANCO);
         en.sesion = sesion.get();
         ASSERT_TRUE(sesion->f_abrirpuerto());
         std::string buffer;

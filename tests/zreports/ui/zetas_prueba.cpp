@@ -11,6 +11,7 @@
 #include <QSpinBox>
 #include <QTest>
 
+#include "../../fakes/banco.h"
 #include "apoyo.h"
 #include "comun/texto.h"
 #include "monitor/ui/menu.h"
@@ -117,7 +118,8 @@ TEST_F(ObtenerZ, DestinoVacioVuelveALaCarpetaPorOmisionYSeRecuerda) {
 // reader. (monitor/ui/principal_prueba.cpp takes the main window's road.)
 TEST_F(ObtenerZ, LecturaCompletaConVinculoPropioHastaLaHojaXls) {
     con_pnp(7);
-    sesion.reset();  // the menu entry binds the family itself
+    sesion.reset();  // the menu entry binds the family itself, from the installation
+    ASSERT_TRUE(prueba::pon_banco(raiz));
     QString mensaje;
     bool pendiente_antes = false, pendiente_despues = true;
     dentro([&](QWidget* w) {
