@@ -98,9 +98,11 @@ struct Punto {
 
 class Matriz : public ::testing::TestWithParam<Punto> {
   protected:
+    const fs::path simulador = fs::path(TARVESK_BANCO) / "dornix-sim";
     void SetUp() override {
-        for (const char* p : {"tarvesk-cli", "dornix-sim", "DN64.so"})
+        for (const char* p : {"tarvesk-cli", "DN64.so"})
             if (!fs::exists(bin / p)) GTEST_SKIP() << p << " no construido";
+        if (!fs::exists(simulador)) GTEST_SKIP() << "dornix-sim no construido";
     }
     void TearDown() override {
         for (pid_t p : {vigilar, sim})
@@ -126,7 +128,7 @@ class Matriz : public ::testing::TestWithParam<Punto> {
         fs::create_directories(est);
 
         fs::path sim_out = raiz / "sim.out";
-        sim = lanza({(bin / "dornix-sim").string(), "--carpeta", roll.string(), "--tcp", "0"},
+        sim = lanza({simulador.string(), "--carpeta", roll.string(), "--tcp", "0"},
                     sim_out);
         std::string puerta;
         ASSERT_TRUE(espera_hasta([&] {

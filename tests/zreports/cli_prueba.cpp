@@ -162,6 +162,7 @@ TEST(OrdenZetas, CtrlCExportaLasZetasYaLeidas) {
     auto instalada = corre(cli + " instalar '" + dir.string() +
                            "' --impresora pnp --puerto COM1 --rif J-31234567-8");
     ASSERT_EQ(instalada.codigo, 0) << instalada.texto;
+    ASSERT_TRUE(prueba::pon_banco(dir));
 
     std::string salida = (pnp.carpeta() / "salida.txt").string();
     pid_t pid = fork();
