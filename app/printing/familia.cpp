@@ -10,7 +10,7 @@
 #include "comun/cp1252.h"
 #include "comun/texto.h"
 #include "printing/familias.h"
-#include "startup/ajustes.h"
+#include "comun/ajustes.h"
 
 namespace tarvesk {
 
