@@ -16,6 +16,7 @@ function(tarvesk_ventanas_reales programa filtro)
       COMMAND bash ${CMAKE_SOURCE_DIR}/tests/uikit/ui/ventanas_reales.sh ${escala}
         $<TARGET_FILE:${programa}> --gtest_filter=${filtro})
     set_tests_properties(${nombre} PROPERTIES TIMEOUT 300
-      ENVIRONMENT "TARVESK_PANTALLAS=${CMAKE_BINARY_DIR}/pantallas/gestor${sufijo}")
+      ENVIRONMENT "TARVESK_PANTALLAS=${CMAKE_BINARY_DIR}/pantallas/gestor${sufijo}"
+      ENVIRONMENT_MODIFICATION "TARVESK_BANCO_DE_PRUEBAS=set:1")
   endforeach()
 endfunction()
