@@ -259,7 +259,7 @@ TEST_F(Matriz, ImpresoraApagadaAntesDeAbrirDejaLaFacturaHastaQueVuelva) {
     fs::path cola = raiz / "cola", est = raiz / "caja", roll = raiz / "sim";
     for (const auto& d : {cola, est, roll}) fs::create_directories(d);
     fs::path sim_out = raiz / "sim.out";
-    sim = lanza({(bin / "dornix-sim").string(), "--carpeta", roll.string(), "--tcp", "0"}, sim_out);
+    sim = lanza({simulador.string(), "--carpeta", roll.string(), "--tcp", "0"}, sim_out);
     std::string puerta;
     ASSERT_TRUE(espera_hasta([&] {
         auto t = lee_archivo(sim_out).value_or("");
