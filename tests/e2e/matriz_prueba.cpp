@@ -295,7 +295,7 @@ TEST_F(Matriz, ImpresoraApagadaAntesDeAbrirDejaLaFacturaHastaQueVuelva) {
     EXPECT_FALSE(fs::exists(ruta_respuesta(doc)));
     EXPECT_EQ(cuenta(lee_archivo(salida).value_or(""), "en espera de su decisi"), 0);
 
-    sim = lanza({(bin / "dornix-sim").string(), "--carpeta", roll.string(), "--tcp", puerta},
+    sim = lanza({simulador.string(), "--carpeta", roll.string(), "--tcp", puerta},
                 sim_out);
     ASSERT_TRUE(espera_hasta([&] { return !fs::exists(doc); })) << lee_archivo(salida).value_or("");
     ::kill(vigilar, SIGTERM);
