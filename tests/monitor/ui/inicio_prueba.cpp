@@ -291,7 +291,7 @@ TEST(Pantallas, VentanaPrincipalEnCadaEstadoDeLaImpresora) {
     Principal p;
     auto d = std::make_unique<ConSimulador>(p);
     CierraCajas cajas;
-    auto w = p.abre(vincula(p.b.estado, p.b.avisos, TARVESK_BIN), nullptr);
+    auto w = p.abre(vincula(p.b.estado, p.b.avisos, TARVESK_BANCO), nullptr);
     w->resize(1280, 800);
     w->gana_foco();
     avanza(p.b.reloj, 300ms);
@@ -329,7 +329,7 @@ TEST(Documentos, ReimpresionDesdeElFormularioTrasUnaInterrupcion) {
     fs::copy_file(fs::path(TARVESK_FUENTES) / "examples/factura.txt", doc);
     {
         // The first run: the printer goes silent once the invoice is open.
-        auto sesion = vincula(p.b.estado, p.b.avisos, TARVESK_BIN);
+        auto sesion = vincula(p.b.estado, p.b.avisos, TARVESK_BANCO);
         ASSERT_TRUE(verifica_impresora(p.b.estado, *sesion, p.b.reloj, p.b.avisos).identidad);
         PantallaMuda muda;
         Monitor m(p.b.estado, p.t, *sesion, p.b.reloj, p.b.avisos, muda);
@@ -353,7 +353,7 @@ TEST(Documentos, ReimpresionDesdeElFormularioTrasUnaInterrupcion) {
     // The next start tells of the waiting document in a message box first.
     p.b.avisos.mensajes.clear();
     CierraCajas cajas;
-    auto sesion = vincula(p.b.estado, p.b.avisos, TARVESK_BIN);
+    auto sesion = vincula(p.b.estado, p.b.avisos, TARVESK_BANCO);
     auto w = p.abre(std::move(sesion), nullptr);
     EXPECT_TRUE(cajas.ultima.contains("factura.txt")) << cajas.ultima.toStdString();
     QString visto, detalle;
