@@ -29,6 +29,11 @@ demo: build
 demo-consola: build
 	bash scripts/demo $(BUILD)
 
+# The Debian package, in $(BUILD)/paquete/ (its dependencies from the shared
+# libraries the programs link).
+paquete: build
+	cd $(BUILD) && cpack -G DEB
+
 bench: build
 	bash scripts/bench $(BUILD)
 

@@ -10,6 +10,7 @@
 #include "config/ui/menu_opciones.h"
 #include "startup/ui/aplicacion.h"
 #include "startup/ui/programa.h"
+#include "startup/ui/sin_instalacion.h"
 #include "uikit/ui/reloj_qt.h"
 #include "zreports/ui/menu_zetas.h"
 
@@ -49,6 +50,8 @@ int main(int argc, char** argv) {
     tarvesk::ui::AplicacionTarvesk app(argc_qt, para_qt.data());
     // A second start ends at once, silently, before any table is touched.
     if (tarvesk::ui::ya_abierta("TARVESK")) return 0;
+    // Outside an installation: one dialog, and nothing written before the choice.
+    if (!tarvesk::ui::asegura_instalacion()) return tarvesk::cli::salida_fallo;
 
     tarvesk::ui::RelojQt reloj;
     using namespace tarvesk::ui;

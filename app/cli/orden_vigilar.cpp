@@ -9,6 +9,7 @@
 
 #include "cli/opciones.h"
 #include "cli/puesto.h"
+#include "cli/registro.h"
 #include "comun/texto.h"
 #include "monitor/candado.h"
 #include "monitor/espera_factura.h"
@@ -60,6 +61,17 @@ int vigilar(const std::vector<std::string>& args) {
     captura_parada();
     Puesto p(sin_pausas);
     if (!p.abre(carpeta)) return 1;
+    // What it does is kept in datos/vigilar.log and, under systemd, in the
+    // journal; errors and warnings too.
+    Registro registro(std::filesystem::path(p.e.zudat) / "vigilar.log", p.real);
+    std::FILE* salida = registro.flujo(Registro::noticia, stdout);
+    struct ErroresAlRegistro {
+        std::FILE* antes = stderr;
+        ~ErroresAlRegistro() { stderr = antes; }
+    } errores;
+    stderr = registro.flujo(Registro::advertencia, errores.antes);
+    p.avisos.pon_salida(salida);
+    std::fprintf(salida, "Monitor iniciado en %s\n", p.e.zubica.c_str());
     Reloj& reloj = p.r;
     std::string error;
     Candado candado(p.e.zubica);
@@ -71,7 +83,7 @@ int vigilar(const std::vector<std::string>& args) {
     e.swexclusivo = true;  // as the main window: from now on tables open exclusively
     if (intervalo) e.c_tiempo = *intervalo;
 
-    PantallaTexto pantalla(stdout, false);
+    PantallaTexto pantalla(salida, false);
     Monitor m(e, p.t, *p.sesion, reloj, p.avisos, pantalla);
     m.sin_pausas(p.sin_pausas);
     for (const auto& d : m.recupera()) {
@@ -86,7 +98,7 @@ int vigilar(const std::vector<std::string>& args) {
     auto decide = [&](const std::vector<std::string>& nombres, Decision d) {
         for (const auto& n : nombres) {
             bool hecho = m.decide(n, d, error);
-            std::fprintf(hecho ? stdout : stderr, "%s: %s\n", n.c_str(),
+            std::fprintf(hecho ? salida : stderr, "%s: %s\n", n.c_str(),
                          para_terminal(error).c_str());
             fallos += !hecho;
         }
@@ -121,7 +133,7 @@ int vigilar(const std::vector<std::string>& args) {
             ultima_verificacion = std::chrono::steady_clock::now();
         }
     }
-    std::printf("Monitor detenido\n");
+    std::fprintf(salida, "Monitor detenido\n");
     return 0;
 }
 

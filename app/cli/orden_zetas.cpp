@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "cli/opciones.h"
+#include "cli/puesto.h"
 #include "comun/avisos.h"
 #include "comun/cp1252.h"
 #include "comun/reloj.h"
@@ -180,6 +181,7 @@ int zetas(const std::vector<std::string>& args) {
         return 1;
     }
 
+    aparta_traza(e);
     auto sesion = vincula(e, avisos);
     LecturaImpresora l;
     l.identidad = sesion->f_maquinafiscal(l.zfiscal);

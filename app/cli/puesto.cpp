@@ -1,8 +1,9 @@
 #include "cli/puesto.h"
 
 #include "comun/texto.h"
-#include "printing/familia.h"
 #include "monitor/sin_pausas.h"
+#include "printing/familia.h"
+#include "printing/traza_biblioteca.h"
 #include "startup/inicio.h"
 
 namespace tarvesk {
@@ -10,11 +11,24 @@ namespace tarvesk {
 namespace fs = std::filesystem;
 
 std::string para_terminal(const std::string& cp1252) {
-    std::string s = utf8_de_1252(cp1252);
-    // The core separates lines with CR, as its windows do.
-    for (auto& c : s)
-        if (c == '\r') c = '\n';
-    return s;
+    std::string s = utf8_de_1252(cp1252), r;
+    static constexpr char cifras[] = "0123456789ABCDEF";
+    for (unsigned char c : s) {
+        // The core separates lines with CR, as its windows do; any other
+        // control byte (a printer's STX, ETX ...) is shown, never sent raw.
+        if (c == '\r' || c == '\n') {
+            r += '\n';
+        } else if (c == '\t') {
+            r += '\t';
+        } else if (c < 0x20 || c == 0x7F) {
+            r += "\\x";
+            r += cifras[c >> 4];
+            r += cifras[c & 15];
+        } else {
+            r += static_cast<char>(c);
+        }
+    }
+    return r;
 }
 
 void AvisosTexto::aviso(const std::string& titulo, const std::string& texto, Icono) {
@@ -62,8 +76,15 @@ bool Puesto::abre(const fs::path& carpeta) {
     carpetas_de(e, dir);
     Inicio(e, t);
     if (sin_pausas_instalacion(e)) sin_pausas = true;
+    aparta_traza(e);
     sesion = vincula(e, avisos);
     return true;
+}
+
+void aparta_traza(const Estado& e) {
+    std::string error;
+    if (!TrazaBiblioteca::desvia_a(fs::path(e.zudat) / archivo_traza, error))
+        std::fprintf(stderr, "%s\n", para_terminal(error).c_str());
 }
 
 }  // namespace tarvesk

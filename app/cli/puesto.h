@@ -24,6 +24,7 @@ class AvisosTexto : public Avisos {
     void aviso(const std::string& titulo, const std::string& texto, Icono icono) override;
     bool pregunta(const std::string& titulo, const std::string& texto) override;
     void estado(const std::string& texto) override;
+    void pon_salida(std::FILE* salida) { salida_ = salida; }
     // The next status text is shown even when it repeats the last one.
     void olvida() { ultimo_.clear(); }
 
@@ -66,6 +67,12 @@ struct Puesto {
     // with the reason on the error stream, when it is not an installation.
     bool abre(const std::filesystem::path& carpeta);
 };
+
+// The printer library's trace goes to datos/traza_impresora.log, so its
+// lines and protocol bytes never mix with the program's own on standard
+// output. A trace that cannot be set apart stays where it was, with a note.
+void aparta_traza(const Estado& e);
+inline constexpr const char* archivo_traza = "traza_impresora.log";
 
 // One text from the terminal's UTF-8 into the core's Windows-1252 and back.
 std::string para_terminal(const std::string& cp1252);

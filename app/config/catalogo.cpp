@@ -21,6 +21,7 @@ constexpr const char* valores = "Valores IMP";
 constexpr const char* sistema = "Sistema";
 constexpr const char* estacion = "Estación"_1252;
 constexpr const char* empresa = "Datos de la Empresa";
+constexpr const char* soporte = "Soporte (tarvesk.ini)";
 
 int valor_letra(char c) {
     switch (c) {
@@ -284,6 +285,43 @@ const std::vector<Ajuste>& catalogo() {
          empresa,
          {"xcontrol", "contribuye"},
          TipoAjuste::logico},
+        // The support texts of the error dialog, the loading screen and the
+        // contact window: none until the shop sets them.
+        {"telefono_soporte",
+         "Tel\xe9"
+         "fono de soporte",
+         soporte,
+         {"", ""},
+         TipoAjuste::soporte,
+         60},
+        {"mensajeria_soporte",
+         "Mensajer\xed"
+         "a de soporte",
+         soporte,
+         {"", ""},
+         TipoAjuste::soporte,
+         60},
+        {"telefonos",
+         "Tel\xe9"
+         "fonos de contacto",
+         soporte,
+         {"", ""},
+         TipoAjuste::soporte,
+         100},
+        {"horario", "Horario de atenci\xf3n", soporte, {"", ""}, TipoAjuste::soporte, 100},
+        {"correo", "Correo de soporte", soporte, {"", ""}, TipoAjuste::soporte, 100},
+        {"web", "P\xe1gina de soporte", soporte, {"", ""}, TipoAjuste::soporte, 100},
+        {"fabricante", "Proveedor del sistema", soporte, {"", ""}, TipoAjuste::soporte, 100},
+        {"rif_fabricante", "R.I.F. del proveedor", soporte, {"", ""}, TipoAjuste::soporte, 20},
+        {"credito",
+         "Cr\xe9"
+         "dito del proveedor",
+         soporte,
+         {"", ""},
+         TipoAjuste::soporte,
+         100},
+        {"contacto1", "Contacto, l\xednea 1", soporte, {"", ""}, TipoAjuste::soporte, 100},
+        {"contacto2", "Contacto, l\xednea 2", soporte, {"", ""}, TipoAjuste::soporte, 100},
     };
     return c;
 }
@@ -317,6 +355,8 @@ std::string Configuracion::muestra(const Ajuste& a) {
             return con_decimales(p_.numero(a.enlace), 2);
         case TipoAjuste::dispositivo:
             return dispositivo_de(e_, p_.texto({"ximpresora", "puerto"})).value_or("");
+        case TipoAjuste::soporte:
+            return ajuste(lee_ajustes(ajustes_instalacion(e_)), a.clave);
         default:
             return p_.texto(a.enlace);
     }
@@ -458,6 +498,13 @@ Configuracion::Resultado Configuracion::cambia(
                                               "); se guarda como está"_1252;
                 return {r.normal, "", aviso};
             }
+            case TipoAjuste::soporte:
+                if (!largo_bien() || v.find_first_of("\r\n") != std::string::npos)
+                    return {
+                        std::nullopt,
+                        "admite una l\xednea de hasta " + std::to_string(a.largo) + " caracteres",
+                        ""};
+                return {v, "", ""};
             case TipoAjuste::dispositivo: {
                 if (v.empty() || v[0] != '/' || !largo_bien())
                     return {std::nullopt, "debe ser la ruta de un dispositivo, como /dev/ttyUSB0",
@@ -502,7 +549,9 @@ Configuracion::Resultado Configuracion::cambia(
 
     for (const auto& c : cambios) {
         bool bien = true;
-        if (c.a->clase == TipoAjuste::dispositivo)
+        if (c.a->clase == TipoAjuste::soporte)
+            bien = escribe_ajuste(ajustes_instalacion(e_), c.a->clave, c.texto);
+        else if (c.a->clase == TipoAjuste::dispositivo)
             bien = escribe_ajuste(ajustes_instalacion(e_),
                                   clave_de_puerto(numero_de_puerto(puerto)), c.texto);
         else

@@ -52,6 +52,7 @@ enum class TipoAjuste {
     carpeta,  // the main station's folder
     rif,
     dispositivo,  // the device of the configured COMn, kept in tarvesk.ini
+    soporte,      // a support text of tarvesk.ini, under its own key
 };
 
 struct Ajuste {

@@ -5,6 +5,7 @@
 
 #include "printing/familias.h"
 #include "printing/fila.h"
+#include "printing/traza_biblioteca.h"
 
 namespace tarvesk {
 
@@ -56,6 +57,7 @@ std::optional<int> SesionFactory::tf(std::string_view operacion,
     };
     std::vector<char> a0 = texto(0), a1 = texto(1);
     void* f = op->f;
+    TrazaBiblioteca::Durante traza;
     if (operacion == "OpenFpctrl") return reinterpret_cast<int (*)(T)>(f)(a0.data());
     if (operacion == "CloseFpctrl" || operacion == "CheckFprinter")
         return reinterpret_cast<int (*)()>(f)();

@@ -4,6 +4,7 @@
 
 #include "comun/puertos.h"
 #include "printing/familias.h"
+#include "printing/traza_biblioteca.h"
 
 namespace tarvesk {
 
@@ -72,7 +73,11 @@ std::optional<std::string> SesionTexto::pf(std::string_view operacion,
         copias[i].push_back('\0');
         punteros[i] = copias[i].data();
     }
-    const char* r = invoca(op->f, op->argumentos, punteros);
+    const char* r = nullptr;
+    {
+        TrazaBiblioteca::Durante traza;
+        r = invoca(op->f, op->argumentos, punteros);
+    }
     return std::string(r ? r : "");
 }
 

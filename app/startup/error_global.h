@@ -17,15 +17,16 @@ struct ErrorGlobal {
     std::string area;           // alias of the current table; "" when none
 };
 
-// Settings of the deployment (installation file), with their defaults.
+// Settings of the deployment (installation file).
 struct DatosSoporte {
-    std::string telefono = "(0212) 555-0140";
-    std::string mensajeria = "+58 414 555 0123";
-    std::string fabricante = "Sistemas del Valle, C.A.";
-    std::string web = "https://soporte.example.com";
-    std::string credito = "Sistemas del Valle, C.A. - Monitor Fiscal";
-    std::string contacto1 = "Soporte: (0212) 555-0140, Lunes a Viernes de 8:00 am a 5:00 pm";
-    std::string contacto2 = "Escríbanos a soporte@example.com"_1252;
+    // None until the shop sets them (tarvesk-cli configurar or tarvesk.ini).
+    std::string telefono;
+    std::string mensajeria;
+    std::string fabricante;
+    std::string web;
+    std::string credito;
+    std::string contacto1;
+    std::string contacto2;
 };
 
 DatosSoporte lee_datos_soporte(const Estado& e);

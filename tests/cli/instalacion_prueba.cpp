@@ -138,3 +138,49 @@ TEST_F(Instalar, SinBancoDePruebasLaImitacionNoImprime) {
     Salida banco = ejecuta(sin + " estado --carpeta '" + dir.string() + "'");
     EXPECT_NE(banco.texto.find("IMPRESORA DE PRUEBA"), std::string::npos) << banco.texto;
 }
+
+// Started from a folder that is no installation (as a menu launcher does),
+// the desktop program waits for the user's decision and writes nothing.
+TEST_F(Instalar, ElEscritorioFueraDeUnaInstalacionNoEscribeNada) {
+    if (!fs::exists(bin("tarvesk"))) GTEST_SKIP() << "tarvesk no construido";
+    fs::path casa = raiz / "casa", run = raiz / "run";
+    fs::create_directories(casa);
+    fs::create_directories(run);
+    fs::permissions(run, fs::perms::owner_all);
+    Salida s = ejecuta("cd '" + casa.string() + "' && XDG_RUNTIME_DIR='" + run.string() +
+                       "' QT_QPA_PLATFORM=offscreen timeout 3 " + bin("tarvesk"));
+    EXPECT_EQ(s.codigo, 124) << s.texto;  // still asking when stopped
+    EXPECT_TRUE(fs::is_empty(casa));
+}
+
+// vigilar keeps its own log in datos/, apart from the driver's trace, and
+// under systemd gives each line its journal priority.
+TEST_F(Instalar, VigilarLlevaSuRegistroYLaTrazaAparte) {
+    fs::path dir = raiz / "tienda";
+    ASSERT_EQ(ejecuta(cli + " instalar '" + dir.string() +
+                      "' --impresora dornix --ip 127.0.0.1 --puerta 9 --rif J-31234567-5")
+                  .codigo,
+              0);
+    Salida s = ejecuta("JOURNAL_STREAM=8:1234 timeout --preserve-status -s INT 4 " + cli +
+                       " vigilar --carpeta '" + dir.string() + "'");
+    EXPECT_EQ(s.codigo, 0) << s.texto;
+    std::istringstream lineas(s.texto);
+    std::string l;
+    int vistas = 0;
+    while (std::getline(lineas, l)) {
+        ++vistas;
+        EXPECT_TRUE(l.rfind("<6>", 0) == 0 || l.rfind("<4>", 0) == 0) << l;
+        for (unsigned char c : l) EXPECT_GE(c, 0x20) << l;  // no raw control bytes
+    }
+    EXPECT_GT(vistas, 1);
+    std::string registro = contenido(dir / "datos" / "vigilar.log");
+    EXPECT_NE(registro.find("Monitor iniciado en " + dir.string()), std::string::npos) << registro;
+    EXPECT_NE(registro.find("Monitor detenido"), std::string::npos) << registro;
+    EXPECT_NE(registro.find(" AVISO "), std::string::npos)
+        << registro;  // the printer did not answer
+    // The driver's trace went to its own file, not among vigilar's lines.
+    std::string traza = contenido(dir / "datos" / "traza_impresora.log");
+    EXPECT_FALSE(traza.empty());
+    std::string primera = traza.substr(0, traza.find('\n'));
+    EXPECT_EQ(s.texto.find(primera), std::string::npos) << primera;
+}

@@ -16,15 +16,16 @@ namespace tarvesk::ui {
 
 // Texts of the support-contact window, settings of the deployment (Windows-1252).
 struct DatosContacto {
-    std::string telefonos = "(0212) 555-0140 / (0414) 555-0123";
-    std::string horario = "Lunes a Viernes de 8:00 am a 5:00 pm, Sábados de 8:00 am a 12:00 m"_1252;
-    std::string mensajeria = "+58 414 555 0123";
-    std::string web = "https://soporte.example.com";
+    // None until the shop sets them, but the reminder.
+    std::string telefonos;
+    std::string horario;
+    std::string mensajeria;
+    std::string web;
     std::string actualizaciones =
         "Mantenga sus sistemas al día: revise las actualizaciones periódicamente."_1252;
-    std::string correo = "soporte@example.com";
-    std::string fabricante = "Sistemas del Valle, C.A.";
-    std::string rif = "J-40123456-7";
+    std::string correo;
+    std::string fabricante;
+    std::string rif;
 };
 
 struct Kit {
