@@ -205,7 +205,6 @@ int instalar(const std::vector<std::string>& args) {
         deshace();
         return r.no_guardado ? salida_fallo : salida_uso;
     }
-    if (!p.documentos.empty()) fs::create_directories(p.documentos, ec);
     if (nueva) {
         fs::rename(obra, dir, ec);
         if (ec) {
@@ -213,6 +212,8 @@ int instalar(const std::vector<std::string>& args) {
             return deshace();
         }
     }
+    // The documents folder may lie inside the new installation: made once it is in place.
+    if (!p.documentos.empty()) fs::create_directories(p.documentos, ec);
     for (const auto& x : r.avisos) std::fprintf(stderr, "Aviso: %s\n", utf8_de_1252(x).c_str());
     std::printf("Instalación %s en %s\n", nueva ? "creada" : "actualizada", dir.c_str());
     for (const auto& x : r.hechos) std::printf("  %s\n", utf8_de_1252(x).c_str());

@@ -76,9 +76,13 @@ TEST_F(Instalar, TodoLoQueNecesitaYLaTiendaAjustada) {
     EXPECT_EQ(campo(x / "xsistema.dbf", "colaimpre"), "2");
     EXPECT_NE(contenido(dir / "tarvesk.ini").find("com12=/dev/ttyUSB0"), std::string::npos);
 
-    // A PNP installation reads its Zs through its own layout.
-    ASSERT_EQ(ejecuta(cli + " instalar '" + (raiz / "pnp").string() + "' --impresora pnp").codigo,
-              0);
+    // A PNP installation reads its Zs through its own layout; its documents
+    // folder may lie inside it.
+    Salida pnp =
+        ejecuta(cli + " instalar '" + (raiz / "pnp").string() + "' --impresora pnp --documentos '" +
+                (raiz / "pnp" / "entrada").string() + "'");
+    ASSERT_EQ(pnp.codigo, 0) << pnp.texto;
+    EXPECT_TRUE(fs::is_directory(raiz / "pnp" / "entrada"));
     EXPECT_EQ(campo(raiz / "pnp" / "sistema" / "ximpresora.dbf", "ntrama"), "PNP");
 }
 
