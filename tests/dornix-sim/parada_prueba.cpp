@@ -38,7 +38,7 @@ struct Sim {
             close(e[1]);
             close(s[0]);
             close(s[1]);
-            execl(TARVESK_BIN "/dornix-sim", "dornix-sim", "--carpeta", carpeta.c_str(), nullptr);
+            execl(TARVESK_BANCO "/dornix-sim", "dornix-sim", "--carpeta", carpeta.c_str(), nullptr);
             _exit(127);
         }
         close(e[0]);
