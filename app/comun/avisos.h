@@ -9,7 +9,7 @@ namespace tarvesk {
 enum class Icono { informacion, advertencia, alto, pregunta };
 
 class Avisos {
-public:
+  public:
     virtual ~Avisos() = default;
     // A message box with one OK button.
     virtual void aviso(const std::string& titulo, const std::string& texto, Icono icono) = 0;

@@ -9,7 +9,7 @@
 namespace tarvesk {
 
 class AvisosGrabados : public Avisos {
-public:
+  public:
     struct Mensaje {
         std::string titulo, texto;
         Icono icono;

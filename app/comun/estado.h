@@ -100,7 +100,8 @@ struct EstadoCorrida {
     bool swpuerto = false;     // the check opened the port
     bool swimpreso = false;    // a printing run sent a document (the main window clears it)
     std::string c_arimprimir;  // the document waiting while a due Z is printed
-    bool c_impresora_de_prueba = false;  // the printer is a stand-in of the test bench: every title says so
+    bool c_impresora_de_prueba =
+        false;  // the printer is a stand-in of the test bench: every title says so
 };
 
 struct Estado : EstadoArranque, EstadoAjustes, EstadoUsuario, EstadoCorrida {};

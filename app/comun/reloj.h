@@ -7,7 +7,7 @@
 namespace tarvesk {
 
 class Reloj {
-public:
+  public:
     using Instante = std::chrono::system_clock::time_point;
     virtual ~Reloj() = default;
     // Wall-clock time (dates and times printed, stamped and logged).
@@ -18,15 +18,16 @@ public:
 
 // The real clock.
 class RelojSistema : public Reloj {
-public:
+  public:
     Instante ahora() override;
     void espera(std::chrono::milliseconds ms) override;
 };
 
 // A clock that advances instantly by what is waited; starts at a fixed moment.
 class RelojFalso : public Reloj {
-public:
-    explicit RelojFalso(Instante inicio = Instante{} + std::chrono::hours(24 * 20000)) : t_(inicio) {}
+  public:
+    explicit RelojFalso(Instante inicio = Instante{} + std::chrono::hours(24 * 20000))
+        : t_(inicio) {}
     Instante ahora() override { return t_; }
     void espera(std::chrono::milliseconds ms) override {
         t_ += ms;
@@ -38,7 +39,7 @@ public:
     std::chrono::milliseconds esperado{0};
     std::function<void(std::chrono::milliseconds)> al_esperar;
 
-private:
+  private:
     Instante t_;
 };
 

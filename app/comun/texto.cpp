@@ -10,13 +10,15 @@ namespace tarvesk {
 
 namespace {
 
-bool blanco(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\0'; }
+bool blanco(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\0';
+}
 
 unsigned char mayuscula(unsigned char c) {
     if (c >= 'a' && c <= 'z') return c - 32;
     if (c >= 0xE0 && c <= 0xFE && c != 0xF7) return c - 32;  // à..þ except ÷
-    if (c == 0x9A || c == 0x9C || c == 0x9E) return c - 16;   // š œ ž
-    if (c == 0xFF) return 0x9F;                                // ÿ
+    if (c == 0x9A || c == 0x9C || c == 0x9E) return c - 16;  // š œ ž
+    if (c == 0xFF) return 0x9F;                              // ÿ
     return c;
 }
 
@@ -59,7 +61,8 @@ std::string mayusculas(std::string_view s) {
 bool igual_sin_caso(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     for (size_t i = 0; i < a.size(); ++i)
-        if (mayuscula(static_cast<unsigned char>(a[i])) != mayuscula(static_cast<unsigned char>(b[i])))
+        if (mayuscula(static_cast<unsigned char>(a[i])) !=
+            mayuscula(static_cast<unsigned char>(b[i])))
             return false;
     return true;
 }
@@ -67,7 +70,7 @@ bool igual_sin_caso(std::string_view a, std::string_view b) {
 std::string con_decimales(double v, int decimales) {
     double escala = std::pow(10.0, decimales);
     double r = std::round(v * escala) / escala;  // std::round rounds half away from zero
-    if (r == 0) r = 0;                            // no "-0.00"
+    if (r == 0) r = 0;                           // no "-0.00"
     // Room for the largest double written in full (309 digits) and its decimals.
     char buf[400];
     auto res = std::to_chars(buf, buf + sizeof buf, r, std::chars_format::fixed, decimales);
@@ -111,12 +114,23 @@ std::string cp1252_de_utf8(std::string_view s) {
         unsigned char c = s[i];
         char32_t cp;
         size_t n;
-        if (c < 0x80) { cp = c; n = 1; }
-        else if ((c & 0xE0) == 0xC0 && i + 1 < s.size()) { cp = ((c & 0x1F) << 6) | (s[i + 1] & 0x3F); n = 2; }
-        else if ((c & 0xF0) == 0xE0 && i + 2 < s.size()) {
-            cp = ((c & 0x0F) << 12) | ((s[i + 1] & 0x3F) << 6) | (s[i + 2] & 0x3F); n = 3;
-        } else if ((c & 0xF8) == 0xF0 && i + 3 < s.size()) { cp = 0x110000; n = 4; }
-        else { out += '?'; ++i; continue; }
+        if (c < 0x80) {
+            cp = c;
+            n = 1;
+        } else if ((c & 0xE0) == 0xC0 && i + 1 < s.size()) {
+            cp = ((c & 0x1F) << 6) | (s[i + 1] & 0x3F);
+            n = 2;
+        } else if ((c & 0xF0) == 0xE0 && i + 2 < s.size()) {
+            cp = ((c & 0x0F) << 12) | ((s[i + 1] & 0x3F) << 6) | (s[i + 2] & 0x3F);
+            n = 3;
+        } else if ((c & 0xF8) == 0xF0 && i + 3 < s.size()) {
+            cp = 0x110000;
+            n = 4;
+        } else {
+            out += '?';
+            ++i;
+            continue;
+        }
         i += n;
         out += byte_1252(cp).value_or('?');
     }

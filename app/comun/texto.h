@@ -9,15 +9,17 @@
 
 namespace tarvesk {
 
-std::string recorta(std::string_view s);          // leading and trailing blanks (space, tab, CR, LF) removed
-std::string recorta_der(std::string_view s);      // trailing blanks removed
-std::string mayusculas(std::string_view s);       // Windows-1252 capitals (ñ -> Ñ, á -> Á ...)
+std::string recorta(
+    std::string_view s);  // leading and trailing blanks (space, tab, CR, LF) removed
+std::string recorta_der(std::string_view s);  // trailing blanks removed
+std::string mayusculas(std::string_view s);   // Windows-1252 capitals (ñ -> Ñ, á -> Á ...)
 bool igual_sin_caso(std::string_view a, std::string_view b);  // ASCII and Windows-1252 letters
 
 // Numbers with "." as decimal point whatever the process locale says.
-std::string con_decimales(double v, int decimales);   // fixed, rounded half away from zero
-std::optional<double> lee_numero(std::string_view s);  // leading/trailing blanks allowed; "" -> nullopt
-std::string ceros(long long v, int ancho);             // zero-padded, e.g. ceros(7, 4) == "0007"
+std::string con_decimales(double v, int decimales);  // fixed, rounded half away from zero
+std::optional<double> lee_numero(
+    std::string_view s);                    // leading/trailing blanks allowed; "" -> nullopt
+std::string ceros(long long v, int ancho);  // zero-padded, e.g. ceros(7, 4) == "0007"
 
 // Windows-1252 <-> UTF-8 at the edges (terminal, JSON, UI). Unmappable UTF-8 becomes '?'.
 std::string utf8_de_1252(std::string_view s);

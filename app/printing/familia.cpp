@@ -7,10 +7,10 @@
 #include <optional>
 #include <system_error>
 
+#include "comun/ajustes.h"
 #include "comun/cp1252.h"
 #include "comun/texto.h"
 #include "printing/familias.h"
-#include "comun/ajustes.h"
 
 namespace tarvesk {
 

@@ -128,8 +128,7 @@ class Matriz : public ::testing::TestWithParam<Punto> {
         fs::create_directories(est);
 
         fs::path sim_out = raiz / "sim.out";
-        sim = lanza({simulador.string(), "--carpeta", roll.string(), "--tcp", "0"},
-                    sim_out);
+        sim = lanza({simulador.string(), "--carpeta", roll.string(), "--tcp", "0"}, sim_out);
         std::string puerta;
         ASSERT_TRUE(espera_hasta([&] {
             auto t = lee_archivo(sim_out).value_or("");
@@ -295,8 +294,7 @@ TEST_F(Matriz, ImpresoraApagadaAntesDeAbrirDejaLaFacturaHastaQueVuelva) {
     EXPECT_FALSE(fs::exists(ruta_respuesta(doc)));
     EXPECT_EQ(cuenta(lee_archivo(salida).value_or(""), "en espera de su decisi"), 0);
 
-    sim = lanza({simulador.string(), "--carpeta", roll.string(), "--tcp", puerta},
-                sim_out);
+    sim = lanza({simulador.string(), "--carpeta", roll.string(), "--tcp", puerta}, sim_out);
     ASSERT_TRUE(espera_hasta([&] { return !fs::exists(doc); })) << lee_archivo(salida).value_or("");
     ::kill(vigilar, SIGTERM);
     espera_fin(vigilar);
