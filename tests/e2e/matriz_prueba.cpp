@@ -83,6 +83,19 @@ int espera_fin(pid_t pid, std::chrono::milliseconds limite = 30s) {
     return st;
 }
 
+// The TCP port the simulator announces in its output ("" if it never does).
+std::string puerta_del_simulador(const fs::path& salida) {
+    std::string puerta;
+    espera_hasta([&] {
+        auto t = lee_archivo(salida).value_or("");
+        auto k = t.find("TCP 127.0.0.1:");
+        if (k == std::string::npos || t.find('\n', k) == std::string::npos) return false;
+        puerta = t.substr(k + 14, t.find('\n', k) - k - 14);
+        return true;
+    });
+    return puerta;
+}
+
 int cuenta(const std::string& texto, const std::string& que) {
     int n = 0;
     for (auto k = texto.find(que); k != std::string::npos; k = texto.find(que, k + 1)) ++n;
@@ -129,14 +142,8 @@ class Matriz : public ::testing::TestWithParam<Punto> {
 
         fs::path sim_out = raiz / "sim.out";
         sim = lanza({simulador.string(), "--carpeta", roll.string(), "--tcp", "0"}, sim_out);
-        std::string puerta;
-        ASSERT_TRUE(espera_hasta([&] {
-            auto t = lee_archivo(sim_out).value_or("");
-            auto k = t.find("TCP 127.0.0.1:");
-            if (k == std::string::npos || t.find('\n', k) == std::string::npos) return false;
-            puerta = t.substr(k + 14, t.find('\n', k) - k - 14);
-            return true;
-        }));
+        const std::string puerta = puerta_del_simulador(sim_out);
+        ASSERT_FALSE(puerta.empty());
         std::string instala = (bin / "tarvesk-cli").string() + " instalar " + est.string() +
                               " --impresora dornix --ip 127.0.0.1 --puerta " + puerta +
                               " --rif J-31234567-8 --documentos " + cola.string() +
@@ -259,14 +266,8 @@ TEST_F(Matriz, ImpresoraApagadaAntesDeAbrirDejaLaFacturaHastaQueVuelva) {
     for (const auto& d : {cola, est, roll}) fs::create_directories(d);
     fs::path sim_out = raiz / "sim.out";
     sim = lanza({simulador.string(), "--carpeta", roll.string(), "--tcp", "0"}, sim_out);
-    std::string puerta;
-    ASSERT_TRUE(espera_hasta([&] {
-        auto t = lee_archivo(sim_out).value_or("");
-        auto k = t.find("TCP 127.0.0.1:");
-        if (k == std::string::npos || t.find('\n', k) == std::string::npos) return false;
-        puerta = t.substr(k + 14, t.find('\n', k) - k - 14);
-        return true;
-    }));
+    const std::string puerta = puerta_del_simulador(sim_out);
+    ASSERT_FALSE(puerta.empty());
     ASSERT_EQ(std::system(((bin / "tarvesk-cli").string() + " instalar " + est.string() +
                            " --impresora dornix --ip 127.0.0.1 --puerta " + puerta +
                            " --rif J-31234567-8 --documentos " + cola.string() +
