@@ -64,8 +64,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* datos, size_t n) {
             zs.push_back(lee_zeta(texto, trama, *f, "EOA7001234", 9999));
             rangos_factura(zs);
             for (const auto& z : zs) (void)valores_de(z);
-            for (const auto& r : trama) (void)extrae(texto, r, true);
         }
+        for (const auto& r : trama) (void)extrae(texto, r, true);
     }
     return 0;
 }

@@ -14,6 +14,7 @@
 #include <ctime>
 #include <stdexcept>
 
+#include "comun/cp1252.h"
 #include "comun/texto.h"
 #include "data/dbf_interno.h"
 #include "data/fecha_dbf.h"
@@ -145,10 +146,10 @@ std::unique_ptr<Tabla> Tabla::abre(const fs::path& ruta, Apertura modo, std::str
                       ? cerrojo(t->fd_, F_WRLCK, kTablaDesde, kMarca - kTablaDesde + 1)
                       : cerrojo(t->fd_, F_RDLCK, kMarca, 1);
     if (!puesto) {
-        error =
-            "El archivo " + ruta.string() +
-            (modo == Apertura::exclusiva ? " est\xE1 en uso por otro proceso"
-                                         : " est\xE1 abierto en forma exclusiva por otro proceso");
+        error = "El archivo " + ruta.string() +
+                (modo == Apertura::exclusiva
+                     ? " está en uso por otro proceso"_1252
+                     : " está abierto en forma exclusiva por otro proceso"_1252);
         return nullptr;
     }
     if (!t->valida(error)) return nullptr;
@@ -158,10 +159,7 @@ std::unique_ptr<Tabla> Tabla::abre(const fs::path& ruta, Apertura modo, std::str
 
 bool Tabla::valida(std::string& error) {
     auto danado = [&](const std::string& motivo) {
-        error = "El archivo " + ruta_.string() +
-                " est\xE1 da\xF1"
-                "ado: " +
-                motivo;
+        error = "El archivo " + ruta_.string() + " está dañado: "_1252 + motivo;
         return false;
     };
     struct stat st {};
@@ -169,7 +167,7 @@ bool Tabla::valida(std::string& error) {
     std::uint64_t tam = st.st_size;
     unsigned char h[32];
     if (tam < 32 || !lee(h, 32, 0))
-        return danado("la cabecera est\xE1 incompleta (" + num(tam) + " bytes)");
+        return danado("la cabecera está incompleta ("_1252 + num(tam) + " bytes)");
     tipo_ = h[0];
     if (!tipo_conocido(tipo_)) return danado("no es una tabla conocida (tipo " + hex2(tipo_) + ")");
     cuenta_ = le32(h + 4);
@@ -256,9 +254,9 @@ bool Tabla::valida(std::string& error) {
                 fstat(memo_->fd, &mst) != 0 || std::uint64_t(be32(mh)) * memo_->bloque >
                                                    std::uint64_t(mst.st_size) + memo_->bloque)
                 return danado("el archivo de memos declara libre el bloque " + num(be32(mh)) +
-                              ", m\xE1s all\xE1 de su fin");
+                              ", más allá de su fin"_1252);
         } else {
-            return danado("el archivo de memos est\xE1 incompleto");
+            return danado("el archivo de memos está incompleto"_1252);
         }
         if (std::string motivo = memo_fuera(); !motivo.empty()) return danado(motivo);
     }
@@ -276,7 +274,7 @@ bool Tabla::crea(const fs::path& ruta, const std::vector<Campo>& dados, std::str
         if (c.nombre.empty() || c.nombre.size() > 10 ||
             c.nombre.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_") !=
                 std::string::npos) {
-            error = "Nombre de campo inv\xE1lido: \"" + d.nombre + "\"";
+            error = "Nombre de campo inválido: \""_1252 + d.nombre + "\"";
             return false;
         }
         c.banderas &= 0x06;  // no autoincrement on tables we make
@@ -303,7 +301,7 @@ bool Tabla::crea(const fs::path& ruta, const std::vector<Campo>& dados, std::str
         bool libre = cerrojo(fd, F_WRLCK, kTablaDesde, kMarca - kTablaDesde + 1);
         close(fd);
         if (!libre) {
-            error = "El archivo " + ruta.string() + " est\xE1 en uso por otro proceso";
+            error = "El archivo " + ruta.string() + " está en uso por otro proceso"_1252;
             return false;
         }
     }

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <string>
 
+#include "comun/cp1252.h"
 #include "comun/reloj.h"
 #include "comun/texto.h"
 #include "data/dbf.h"
@@ -62,7 +63,7 @@ inline std::string mensaje_errno(int e) {
         case EISDIR:
             return "es una carpeta";
         case ENOSPC:
-            return "el disco est\xE1 lleno";
+            return "el disco está lleno"_1252;
         case EROFS:
             return "el disco es de solo lectura";
         default:

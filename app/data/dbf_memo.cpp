@@ -14,6 +14,7 @@
 #include <ctime>
 #include <stdexcept>
 
+#include "comun/cp1252.h"
 #include "comun/texto.h"
 #include "data/dbf_interno.h"
 #include "data/fecha_dbf.h"
@@ -47,7 +48,7 @@ std::string Tabla::memo_fuera() {
             std::uint64_t bloque = bloque_memo(c);
             if (bloque != 0 && (bloque > tam || bloque * memo_->bloque + cabeza > tam)) {
                 motivo = "el memo del campo " + c.nombre + " del registro " + num(n) +
-                         " est\xE1 fuera del archivo de memos";
+                         " está fuera del archivo de memos"_1252;
                 break;
             }
         }
@@ -87,18 +88,13 @@ bool Tabla::escribe_memo(const Campo& c, const std::string& texto, char* d) {
     }
     // A new block at the end; the old one stays as garbage, as the original engine leaves it.
     unsigned char mh[4];
-    if (!lee_fd(memo_->fd, mh, 4, 0))
-        return falla(
-            "El archivo de memos est\xE1 da\xF1"
-            "ado");
+    if (!lee_fd(memo_->fd, mh, 4, 0)) return falla("El archivo de memos está dañado"_1252);
     std::uint32_t libre = be32(mh);
     struct stat st {};
     if (fstat(memo_->fd, &st) != 0 || std::uint64_t(libre) * memo_->bloque < 512 ||
         std::uint64_t(libre) * memo_->bloque > std::uint64_t(st.st_size) + memo_->bloque)
-        return falla(
-            "El archivo de memos est\xE1 da\xF1"
-            "ado: su primer bloque libre (" +
-            num(libre) + ") est\xE1 fuera de \xE9l");
+        return falla("El archivo de memos está dañado: su primer bloque libre ("_1252 + num(libre) +
+                     ") está fuera de él"_1252);
     std::string b(8 + texto.size(), '\0');
     auto* u = reinterpret_cast<unsigned char*>(b.data());
     pon_be32(u, 1);

@@ -14,6 +14,7 @@
 #include <ctime>
 #include <stdexcept>
 
+#include "comun/cp1252.h"
 #include "comun/texto.h"
 #include "data/dbf_interno.h"
 #include "data/fecha_dbf.h"
@@ -48,9 +49,7 @@ bool Tabla::lee_cuenta() {
     struct stat st {};
     if (n != cuenta_ &&
         (fstat(fd_, &st) != 0 || cabecera_ + std::uint64_t(n) * largo_ > std::uint64_t(st.st_size)))
-        return falla("El archivo " + ruta_.string() +
-                     " est\xE1 da\xF1"
-                     "ado: la cabecera declara " +
+        return falla("El archivo " + ruta_.string() + " está dañado: la cabecera declara "_1252 +
                      num(n) + " registros que el archivo no contiene");
     if (n != cuenta_) cache_n_ = 0;
     cuenta_ = n;
@@ -278,7 +277,7 @@ bool Tabla::codifica(const Campo& c, const Valor& v, char* d) {
             if (auto* fh = std::get_if<FechaHora>(&v)) f = &fh->fecha;
             if (!f) return mal();
             if (f->vacia()) return blanco();
-            if (!fecha_valida(*f)) return falla("Fecha inv\xE1lida para el campo " + c.nombre);
+            if (!fecha_valida(*f)) return falla("Fecha inválida para el campo "_1252 + c.nombre);
             std::string t = ceros(f->anio, 4) + ceros(f->mes, 2) + ceros(f->dia, 2);
             std::memcpy(d, t.data(), 8);
             return true;
@@ -295,7 +294,7 @@ bool Tabla::codifica(const Campo& c, const Valor& v, char* d) {
             if (!fecha_valida(f.fecha) || f.hora < 0 || f.hora > 23 || f.minuto < 0 ||
                 f.minuto > 59 || f.segundo < 0 || f.segundo > 59 || f.milisegundo < 0 ||
                 f.milisegundo > 999)
-                return falla("Fecha u hora inv\xE1lida para el campo " + c.nombre);
+                return falla("Fecha u hora inválida para el campo "_1252 + c.nombre);
             auto [dia, ms] = a_juliano(f);
             pon_le32(reinterpret_cast<unsigned char*>(d), dia);
             pon_le32(reinterpret_cast<unsigned char*>(d) + 4, ms);
@@ -344,7 +343,7 @@ bool Tabla::toma(long desde, long largo) {
         if (cerrojo(fd_, F_WRLCK, desde, largo)) return true;
         r.espera(std::chrono::milliseconds(10));
     }
-    return falla("La tabla " + ruta_.filename().string() + " est\xE1 bloqueada por otro proceso");
+    return falla("La tabla " + ruta_.filename().string() + " está bloqueada por otro proceso"_1252);
 }
 
 void Tabla::suelta(long desde, long largo) {
