@@ -1,6 +1,7 @@
 #include "tablero.h"
 
 #include <algorithm>
+#include <charconv>
 #include <set>
 #include <system_error>
 
@@ -102,8 +103,8 @@ std::string Tablero::cuentas() const {
 std::vector<DocumentoOperador> documentos_operador(Monitor& m, const Estado& e) {
     std::vector<DocumentoOperador> v;
     for (const auto& p : m.pendientes())
-        v.push_back(
-            {p.documento.filename().string(), p.estado, p.desde, p.mensaje, p.motivo, p.documento});
+        v.push_back({p.documento.filename().string(), p.estado, p.desde, p.mensaje, p.motivo,
+                     p.documento, reparos_respuesta(ruta_respuesta(p.documento), "rechazos")});
     fs::path rechazados = patron_de(e).carpeta / carpeta_rechazados;
     std::error_code ec;
     std::vector<DocumentoOperador> r;
@@ -120,6 +121,7 @@ std::vector<DocumentoOperador> documentos_operador(Monitor& m, const Estado& e) 
         d.que_paso = campo_respuesta(respuesta, "mensaje");
         d.impresora = campo_respuesta(respuesta, "impresora");
         d.desde = campo_respuesta(respuesta, "fecha");
+        d.rechazos = reparos_respuesta(respuesta, "rechazos");
         r.push_back(std::move(d));
     }
     std::sort(r.begin(), r.end(), [](const auto& a, const auto& b) { return a.desde > b.desde; });
@@ -127,15 +129,12 @@ std::vector<DocumentoOperador> documentos_operador(Monitor& m, const Estado& e) 
     return v;
 }
 
-std::string campo_respuesta(const fs::path& respuesta, const std::string& campo) {
-    auto texto = lee_archivo(respuesta);
-    if (!texto) return {};
-    const std::string& j = *texto;
-    auto k = j.find("\"" + campo + "\":");
-    if (k == std::string::npos) return {};
-    k += campo.size() + 3;
-    if (k >= j.size() || j[k] != '"') return {};  // null
-    // Plain runs are UTF-8; an escape is one character.
+namespace {
+
+// The JSON text at j[k], which must open it, as Windows-1252; k is left past
+// its closing quote. Plain runs are UTF-8; an escape is one character.
+std::optional<std::string> cadena_en(const std::string& j, std::size_t& k) {
+    if (k >= j.size() || j[k] != '"') return std::nullopt;
     std::string s, crudo;
     auto vuelca = [&] {
         s += cp1252_de_utf8(crudo);
@@ -148,21 +147,93 @@ std::string campo_respuesta(const fs::path& respuesta, const std::string& campo)
         }
         vuelca();
         char c = j[++k];
+        unsigned u = 0;
         if (c == 'n')
             s += '\n';
         else if (c == 'r')
             s += '\r';
         else if (c == 't')
             s += '\t';
-        else if (c == 'u' && k + 4 < j.size()) {
-            s += byte_1252(static_cast<char32_t>(std::stoul(j.substr(k + 1, 4), nullptr, 16)))
-                     .value_or('?');
+        else if (c == 'u' && k + 4 < j.size() &&
+                 std::from_chars(j.data() + k + 1, j.data() + k + 5, u, 16).ptr ==
+                     j.data() + k + 5) {
+            s += byte_1252(static_cast<char32_t>(u)).value_or('?');
             k += 4;
         } else
             s += c;
     }
     vuelca();
+    if (k >= j.size()) return std::nullopt;  // cut short
+    ++k;
     return s;
+}
+
+// Where the value of the object's first member `campo` starts; npos if none.
+std::size_t valor_de(const std::string& j, const std::string& campo, std::size_t desde = 0) {
+    auto k = j.find("\"" + campo + "\":", desde);
+    return k == std::string::npos ? k : k + campo.size() + 3;
+}
+
+void salta_blancos(const std::string& j, std::size_t& k) {
+    while (k < j.size() && (j[k] == ' ' || j[k] == '\n' || j[k] == '\r' || j[k] == '\t')) ++k;
+}
+
+// One {"linea":N,"texto":"...","motivo":"..."} at j[k], members in any order.
+std::optional<Reparo> reparo_en(const std::string& j, std::size_t& k) {
+    if (k >= j.size() || j[k] != '{') return std::nullopt;
+    Reparo r;
+    for (++k;;) {
+        salta_blancos(j, k);
+        if (k < j.size() && j[k] == '}') {
+            ++k;
+            return r;
+        }
+        auto clave = cadena_en(j, k);
+        salta_blancos(j, k);
+        if (!clave || k >= j.size() || j[k] != ':') return std::nullopt;
+        salta_blancos(j, ++k);
+        if (*clave == "linea") {
+            auto fin = std::from_chars(j.data() + k, j.data() + j.size(), r.linea);
+            if (fin.ec != std::errc()) return std::nullopt;
+            k = static_cast<std::size_t>(fin.ptr - j.data());
+        } else {
+            auto v = cadena_en(j, k);
+            if (!v) return std::nullopt;
+            if (*clave == "texto") r.texto = std::move(*v);
+            if (*clave == "motivo") r.motivo = std::move(*v);
+        }
+        salta_blancos(j, k);
+        if (k < j.size() && j[k] == ',') ++k;
+    }
+}
+
+}  // namespace
+
+std::string campo_respuesta(const fs::path& respuesta, const std::string& campo) {
+    auto texto = lee_archivo(respuesta);
+    if (!texto) return {};
+    auto k = valor_de(*texto, campo);
+    if (k == std::string::npos) return {};
+    auto s = cadena_en(*texto, k);  // null, or not a text: blank
+    return s.value_or("");
+}
+
+std::vector<Reparo> reparos_respuesta(const fs::path& respuesta, const std::string& campo) {
+    std::vector<Reparo> v;
+    auto texto = lee_archivo(respuesta);
+    if (!texto) return v;
+    const std::string& j = *texto;
+    auto k = valor_de(j, campo);
+    if (k == std::string::npos || k >= j.size() || j[k] != '[') return v;
+    for (++k;;) {
+        salta_blancos(j, k);
+        auto r = reparo_en(j, k);
+        if (!r) return v;
+        v.push_back(std::move(*r));
+        salta_blancos(j, k);
+        if (k >= j.size() || j[k] != ',') return v;
+        ++k;
+    }
 }
 
 }  // namespace tarvesk

@@ -29,6 +29,10 @@ struct DocumentoOperador {
     std::string que_paso;        // what the operator was told
     std::string impresora;       // the printer's answer that stopped it, when there was one
     std::filesystem::path ruta;  // where the file is now
+    // Its refused lines as its answer file keeps them: for a refused file
+    // every line the check turned down, for an incomplete one the line whose
+    // row the printer refused.
+    std::vector<Reparo> rechazos;
 };
 
 struct Tablero {
@@ -64,5 +68,9 @@ std::vector<DocumentoOperador> documentos_operador(Monitor& m, const Estado& e);
 // The "mensaje" and "impresora" of an answer file, as Windows-1252 text;
 // blank when the file or the field is missing.
 std::string campo_respuesta(const std::filesystem::path& respuesta, const std::string& campo);
+// The "rechazos" or "avisos" of an answer file; what a damaged file still
+// holds whole, none when it is missing.
+std::vector<Reparo> reparos_respuesta(const std::filesystem::path& respuesta,
+                                      const std::string& campo);
 
 }  // namespace tarvesk

@@ -1,5 +1,6 @@
 #include "monitor/espera_factura.h"
 #include "monitor/sin_pausas.h"
+#include "monitor/tablero.h"
 #include "printing/motor.h"
 
 #include <fcntl.h>
@@ -969,6 +970,37 @@ TEST_F(Vigilancia, ReclamoAjenoCaducaPorLoQueSeObservaYNoMientrasVive) {
     EXPECT_FALSE(fs::exists(reclamo_de(f)));
     EXPECT_EQ(m().tick(), Tic::impreso);
     for (int fd : {listo[0], listo[1], fin[0], fin[1]}) ::close(fd);
+}
+
+// What the operator's list shows of each refusal comes from the answer
+// file: the refused line's number and text, for an incomplete document the
+// one whose row the printer refused, with the printer's answer.
+TEST_F(Vigilancia, ListaDelOperadorConLasLineasRechazadas) {
+    escribe("c.txt",
+            "<FACTURA><RAZON ANA><RIF V-1>\r\n<RENGLON><DESCRIPCION PAN><CANTIDAD 2>"
+            "<MONTO 1.5O>\r\n<RENGLON><DESCRIPCION QUESO BLANCO><CANTIDAD X><MONTO 4.00>\r\n"
+            "<FIN>\r\n");
+    ASSERT_EQ(m().tick(), Tic::rechazado);
+    escribe("d.txt", factura);
+    s.contestaciones["PFrenglon"] = {Veredicto::rechazada, "ER,05"};
+    ASSERT_EQ(m().tick(), Tic::incompleto);
+
+    auto docs = documentos_operador(m(), e);
+    ASSERT_EQ(docs.size(), 2u);
+    EXPECT_EQ(docs[0].nombre, "d.txt");
+    EXPECT_EQ(docs[0].estado, EstadoDoc::incompleto);
+    ASSERT_EQ(docs[0].rechazos.size(), 1u);
+    EXPECT_EQ(docs[0].rechazos[0].linea, 2u);
+    EXPECT_EQ(docs[0].rechazos[0].texto, "<RENGLON><DESCRIPCION PAN><CANTIDAD 2><MONTO 1.50>");
+    EXPECT_NE(docs[0].rechazos[0].motivo.find("ER,05"), std::string::npos);
+    EXPECT_EQ(docs[1].nombre, "c.txt");
+    EXPECT_EQ(docs[1].estado, EstadoDoc::rechazado);
+    ASSERT_EQ(docs[1].rechazos.size(), 2u);
+    EXPECT_EQ(docs[1].rechazos[0].linea, 2u);
+    EXPECT_NE(docs[1].rechazos[0].texto.find("<MONTO 1.5O>"), std::string::npos);
+    EXPECT_EQ(docs[1].rechazos[1].linea, 3u);
+    EXPECT_NE(docs[1].rechazos[1].texto.find("QUESO BLANCO"), std::string::npos);
+    EXPECT_FALSE(docs[1].rechazos[1].motivo.empty());
 }
 
 }  // namespace

@@ -64,5 +64,45 @@ TEST(Tablero, CamposDelArchivoDeRespuesta) {
     EXPECT_EQ(campo_respuesta(c / "no_existe.json", "mensaje"), "");
 }
 
+// The refused lines of an answer file, as written, and what a damaged one
+// still holds whole: a cut or mangled entry ends the list, never the reader.
+TEST(Tablero, LineasRechazadasDelArchivoDeRespuesta) {
+    prueba::Carpeta c;
+    const std::string entero =
+        R"({"estado":"rechazado","rechazos":[{"linea":2,"texto":"<MONTO 1.5O>","motivo":"MONTO \"1.5O\" ilegible"}, )"
+        R"({ "texto" : "<RENGLON>\u00d1" , "linea" : 3 , "motivo" : "x" }],"avisos":[{"linea":9,"texto":"a","motivo":"b"}]})";
+    struct Caso {
+        const char* que;
+        std::string json;
+        std::size_t cuantos, primera = 0;
+    } casos[] = {
+        {"entero", entero, 2, 2},
+        {"cortado en la segunda", entero.substr(0, entero.find("3 ,")), 1, 2},
+        {"cortado en un texto", entero.substr(0, entero.find("1.5O")), 0},
+        {"escape roto", R"({"rechazos":[{"linea":1,"texto":"\uZZZZ","motivo":"m"}]})", 1, 1},
+        {"linea negativa", R"({"rechazos":[{"linea":-1,"texto":"t"}]})", 0},
+        {"no es lista", R"({"rechazos":null})", 0},
+        {"vacia", R"({"rechazos":[]})", 0},
+    };
+    for (const auto& k : casos) {
+        auto f = c / "r.json";
+        std::ofstream(f, std::ios::binary | std::ios::trunc) << k.json;
+        auto v = reparos_respuesta(f, "rechazos");
+        EXPECT_EQ(v.size(), k.cuantos) << k.que;
+        if (!v.empty()) {
+            EXPECT_EQ(v[0].linea, k.primera) << k.que;
+        }
+    }
+    std::ofstream(c / "r.json", std::ios::binary | std::ios::trunc) << entero;
+    auto v = reparos_respuesta(c / "r.json", "rechazos");
+    ASSERT_EQ(v.size(), 2u);
+    EXPECT_EQ(v[0].texto, "<MONTO 1.5O>");
+    EXPECT_EQ(v[0].motivo, "MONTO \"1.5O\" ilegible");
+    EXPECT_EQ(v[1].linea, 3u);
+    EXPECT_EQ(v[1].texto, "<RENGLON>\xD1");
+    EXPECT_EQ(reparos_respuesta(c / "r.json", "avisos").size(), 1u);
+    EXPECT_TRUE(reparos_respuesta(c / "no_existe.json", "rechazos").empty());
+}
+
 }  // namespace
 }  // namespace tarvesk

@@ -58,8 +58,32 @@ documentos_pendientes::documentos_pendientes(Kit& kit, Monitor& monitor, QWidget
     detalle_ = new QPlainTextEdit(cuerpo());
     detalle_->setObjectName("detalle");
     detalle_->setReadOnly(true);
-    detalle_->setMinimumHeight(130);
+    detalle_->setMinimumHeight(110);
     v->addWidget(detalle_);
+
+    // The refused lines, each whole: long texts wrap inside their cell and
+    // the row grows to hold them.
+    titulo_rechazos_ = new QLabel(QStringLiteral("Líneas rechazadas:"), cuerpo());
+    titulo_rechazos_->setObjectName("titulo_rechazadas");
+    v->addWidget(titulo_rechazos_);
+    rechazos_ = new QTableWidget(0, 3, cuerpo());
+    rechazos_->setObjectName("rechazadas");
+    rechazos_->setHorizontalHeaderLabels(
+        {QStringLiteral("Línea"), QStringLiteral("Texto de la línea"), QStringLiteral("Motivo")});
+    auto* cabecera = rechazos_->horizontalHeader();
+    cabecera->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    cabecera->setSectionResizeMode(1, QHeaderView::Stretch);
+    cabecera->setSectionResizeMode(2, QHeaderView::Stretch);
+    rechazos_->verticalHeader()->hide();
+    rechazos_->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    rechazos_->setWordWrap(true);
+    rechazos_->setTextElideMode(Qt::ElideNone);
+    rechazos_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    rechazos_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    rechazos_->setSelectionMode(QAbstractItemView::NoSelection);
+    rechazos_->setFocusPolicy(Qt::NoFocus);
+    rechazos_->setMinimumHeight(110);
+    v->addWidget(rechazos_);
 
     auto* fila = new QHBoxLayout;
     auto boton = [&](const char* nombre, const QString& texto) {
@@ -82,7 +106,7 @@ documentos_pendientes::documentos_pendientes(Kit& kit, Monitor& monitor, QWidget
     connect(anular_, &QPushButton::clicked, this, [this] { decide(Decision::anular); });
     connect(carpeta_, &QPushButton::clicked, this, &documentos_pendientes::abre_carpeta);
     llena();
-    resize(760, 520);
+    resize(820, 640);
 }
 
 void documentos_pendientes::llena() {
@@ -115,6 +139,7 @@ void documentos_pendientes::muestra_elegido() {
     apartar_->setEnabled(pendiente);
     anular_->setEnabled(pendiente);
     carpeta_->setEnabled(d != nullptr);
+    muestra_rechazos(d ? d->rechazos : std::vector<Reparo>{});
     if (!d) {
         detalle_->setPlainText(QStringLiteral("No hay documentos que esperen al operador."));
         return;
@@ -123,6 +148,21 @@ void documentos_pendientes::muestra_elegido() {
     if (!d->impresora.empty()) t += "\r\rRespuesta de la impresora: " + d->impresora;
     t += "\r\rArchivo: " + d->ruta.string();
     detalle_->setPlainText(qs(t));
+}
+
+void documentos_pendientes::muestra_rechazos(const std::vector<Reparo>& v) {
+    titulo_rechazos_->setVisible(!v.empty());
+    rechazos_->setVisible(!v.empty());
+    rechazos_->setRowCount(static_cast<int>(v.size()));
+    for (int i = 0; i < static_cast<int>(v.size()); ++i) {
+        const Reparo& r = v[static_cast<std::size_t>(i)];
+        auto* n = new QTableWidgetItem(r.linea ? QString::number(r.linea) : QStringLiteral("-"));
+        n->setTextAlignment(Qt::AlignRight | Qt::AlignTop);
+        rechazos_->setItem(i, 0, n);
+        rechazos_->setItem(i, 1, new QTableWidgetItem(qs(r.texto)));
+        rechazos_->setItem(i, 2, new QTableWidgetItem(qs(r.motivo)));
+    }
+    rechazos_->resizeRowsToContents();
 }
 
 // Every decision first asks the printer what became of the document, shows

@@ -28,6 +28,7 @@ class documentos_pendientes : public Dialogo {
   private:
     const DocumentoOperador* elegido() const;
     void muestra_elegido();
+    void muestra_rechazos(const std::vector<Reparo>& v);
     void decide(Decision d);
     void abre_carpeta();
 
@@ -36,6 +37,8 @@ class documentos_pendientes : public Dialogo {
     std::vector<DocumentoOperador> docs_;
     QTableWidget* lista_;
     QPlainTextEdit* detalle_;
+    QLabel* titulo_rechazos_;
+    QTableWidget* rechazos_;
     QPushButton *reimprimir_, *apartar_, *anular_, *carpeta_;
 };
 

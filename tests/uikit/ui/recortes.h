@@ -8,12 +8,14 @@
 #include <QComboBox>
 #include <QFontMetrics>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
 #include <QStyleOption>
 #include <QTabBar>
+#include <QTableView>
 #include <QTextDocument>
 #include <QToolButton>
 #include <QWidget>
@@ -171,6 +173,51 @@ inline void interruptor(Interruptor* s, QStringList& fuera) {
     }
 }
 
+// Each cell against its column and row, as the view draws it (wrapped or
+// on one line), and each column's caption against its section.
+inline void tabla(QTableView* t, QStringList& fuera) {
+    auto* m = t->model();
+    if (!m) return;
+    const int margen = t->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, t) + 1;
+    const QFontMetrics fm(t->font());
+    for (int f = 0; f < m->rowCount(); ++f) {
+        if (t->isRowHidden(f)) continue;
+        for (int c = 0; c < m->columnCount(); ++c) {
+            if (t->isColumnHidden(c)) continue;
+            const QModelIndex i = m->index(f, c);
+            const QString texto = i.data(Qt::DisplayRole).toString();
+            if (texto.isEmpty()) continue;
+            QSize tiene(t->columnWidth(c) - 2 * margen, t->rowHeight(f));
+            QSize necesita;
+            if (t->wordWrap()) {
+                for (const QString& p :
+                     texto.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
+                    if (fm.horizontalAdvance(p) > tiene.width() + 1)
+                        fuera << falta(t, p, {fm.horizontalAdvance(p), fm.height()}, tiene);
+                necesita = fm.boundingRect(QRect(0, 0, std::max(1, tiene.width()), 100000),
+                                           Qt::TextWordWrap, texto)
+                               .size();
+                necesita.setWidth(std::min(necesita.width(), tiene.width()));
+            } else {
+                necesita = tamano(fm, texto);
+            }
+            if (!cabe(necesita, tiene)) fuera << falta(t, texto, necesita, tiene);
+        }
+    }
+    QHeaderView* h = t->horizontalHeader();
+    if (!h->isVisibleTo(t)) return;
+    const int hueco = 2 * h->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, h);
+    const QFontMetrics fh(h->font());
+    for (int c = 0; c < m->columnCount(); ++c) {
+        const QString texto = m->headerData(c, Qt::Horizontal).toString();
+        if (texto.isEmpty() || h->isSectionHidden(c)) continue;
+        QSize necesita = tamano(fh, texto);
+        necesita.rwidth() += hueco;
+        QSize tiene(h->sectionSize(c), h->height());
+        if (!cabe(necesita, tiene)) fuera << falta(h, texto, necesita, tiene);
+    }
+}
+
 }  // namespace recorte
 
 // Every visible text of `ventana` that its widget cannot show whole.
@@ -193,6 +240,16 @@ inline QStringList textos_cortados(QWidget* ventana) {
         else if (auto* s = qobject_cast<Interruptor*>(w))
             recorte::interruptor(s, fuera);
     }
+    return fuera;
+}
+
+// Every cell and column caption of the visible tables of `ventana` that its
+// column or row cannot show whole; apart from textos_cortados, for the
+// windows whose tests check their tables too.
+inline QStringList celdas_cortadas(QWidget* ventana) {
+    QStringList fuera;
+    for (QTableView* t : ventana->findChildren<QTableView*>())
+        if (t->isVisibleTo(ventana) && t->width() > 0 && t->height() > 0) recorte::tabla(t, fuera);
     return fuera;
 }
 
