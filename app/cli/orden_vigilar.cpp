@@ -4,6 +4,7 @@
 // until SIGINT or SIGTERM; a document being printed is finished first.
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 
@@ -13,6 +14,7 @@
 #include "comun/texto.h"
 #include "monitor/candado.h"
 #include "monitor/espera_factura.h"
+#include "monitor/sondeo.h"
 #include "monitor/verifica.h"
 #include "ordenes.h"
 #include "parada.h"
@@ -121,12 +123,29 @@ int vigilar(const std::vector<std::string>& args) {
         return 1;
     }
     auto ultima_verificacion = std::chrono::steady_clock::now();
+    Sondeo sondeo(e, *p.sesion, reloj);
+    sondeo.oida();
+    std::optional<bool> respondia = e.swfiscal;
+    auto resto = cada;
     while (!parada_pedida()) {
-        espera_atento(p.real, cada);
+        espera_atento(p.real, resto);
         if (parada_pedida()) break;
         Tic r = m.tick();
         if (r != Tic::esperando && r != Tic::en_espera)
             p.avisos.olvida();  // the run printed in between
+        // The printer asked while idle: its time comes out of the next wait,
+        // so the folder is looked at as often as without it.
+        auto sondeado = reloj.ahora();
+        if (auto en_linea = sondeo.tras_tic(r); en_linea && en_linea != respondia) {
+            std::fprintf(*en_linea ? salida : stderr, "%s\n",
+                         *en_linea ? "La impresora responde de nuevo."
+                                   : "La impresora no responde; los documentos esperan en la "
+                                     "carpeta.");
+            respondia = en_linea;
+            p.avisos.olvida();
+        }
+        resto = std::max(0ms, cada - std::chrono::duration_cast<std::chrono::milliseconds>(
+                                         reloj.ahora() - sondeado));
         if (r == Tic::sin_identidad &&
             std::chrono::steady_clock::now() - ultima_verificacion >= reverificacion) {
             verifica_impresora(e, *p.sesion, reloj, p.avisos);

@@ -57,8 +57,17 @@ bool SesionImpresora::f_datosfiscales() {
     return f_datosfiscales(descartado);
 }
 
+bool SesionImpresora::sondea() {
+    callado_ = true;
+    struct Fin {
+        bool& callado;
+        ~Fin() { callado = false; }
+    } fin{callado_};
+    return f_estatusimpresora() || (f_abrirpuerto() && f_estatusimpresora());
+}
+
 void SesionImpresora::error(const std::string& texto) {
-    avisos_.aviso(e_.c_aviso1, texto, Icono::alto);
+    if (!callado_) avisos_.aviso(e_.c_aviso1, texto, Icono::alto);
 }
 
 std::filesystem::path SesionImpresora::ruta(const char* archivo) const {

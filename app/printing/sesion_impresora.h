@@ -32,6 +32,11 @@ class SesionImpresora : public Sesion {
 
     // True when the printer is on line.
     virtual bool f_estatusimpresora() = 0;
+    // The family's on-line check over the connection as it is, opened again
+    // once when that fails, and with no message either way: for asking a
+    // printer between documents. Nothing that prints or touches the fiscal
+    // memory goes out.
+    bool sondea();
     // The identity: est_001.txt written, its fields into `zfiscal`. On
     // failure the message was shown, no file is left and `zfiscal` is as it was.
     bool f_maquinafiscal(std::vector<std::string>& zfiscal);
@@ -60,6 +65,7 @@ class SesionImpresora : public Sesion {
     Avisos& avisos_;
 
   private:
+    bool callado_ = false;  // error() shows nothing while sondea() asks
     // Deletes, has the family write, reads back and splits one status file.
     bool lee(const char* archivo, bool identidad, std::vector<std::string>& campos);
 };

@@ -151,6 +151,7 @@ inicio::inicio(Kit& kit, Tablas& tablas, const DatosSoporte& soporte, AtajoCalcu
         monitor_ =
             std::make_unique<Monitor>(e, t_, *sesion_, kit_.reloj, avisos_monitor_, *pantalla_);
         monitor_->recupera();
+        sondeo_ = std::make_unique<Sondeo>(e, *sesion_, kit_.reloj);
         // Files refused before this start are no news; unfinished ones are.
         for (const auto& d : documentos_operador(*monitor_, e))
             if (d.estado == EstadoDoc::rechazado) conocidos_.insert(d.nombre + "|" + d.desde);
@@ -576,6 +577,7 @@ void inicio::verifica() {
     auto corte = v.resumen.rfind("\rEstado: ");
     resumen_base_ = corte == std::string::npos ? v.resumen : v.resumen.substr(0, corte);
     vigia_.verificada(kit_.estado.swfiscal, kit_.reloj.ahora());
+    if (sondeo_) sondeo_->oida();
     estado_impresora(v.resumen);
     arranca_timers();
     muestra_carpeta();
@@ -630,6 +632,8 @@ void inicio::tic_espera() {
     auto* p = static_cast<PantallaVentana*>(pantalla_.get());
     Tic t = monitor_->tick(this);
     vigia_.tic(t, kit_.reloj.ahora());
+    // Only after a tick that took nothing: a document never waits for it.
+    if (auto en_linea = sondeo_->tras_tic(t)) vigia_.verificada(*en_linea, kit_.reloj.ahora());
     bool imprimio = p->forma() != nullptr;
     p->cierra();
     en_tic_ = false;

@@ -13,6 +13,7 @@
 
 #include "data/tablas.h"
 #include "monitor/espera_factura.h"
+#include "monitor/sondeo.h"
 #include "monitor/tablero.h"
 #include "monitor/ui/menu.h"
 #include "printing/sesion_impresora.h"
@@ -96,6 +97,7 @@ class inicio : public QWidget, private Ventana {
     std::unique_ptr<SesionImpresora> sesion_;
     std::unique_ptr<Pantalla> pantalla_;
     std::unique_ptr<Monitor> monitor_;
+    std::unique_ptr<Sondeo> sondeo_;  // the printer asked while the queue is idle
     std::unique_ptr<MenuPrincipal> menu_;
 
     QLabel* fondo_ = nullptr;

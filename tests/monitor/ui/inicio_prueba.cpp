@@ -11,6 +11,7 @@
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
+#include <fstream>
 
 #include "../../startup/ui/banco.h"
 #include "../../uikit/ui/pantalla.h"
@@ -313,6 +314,47 @@ TEST(Pantallas, VentanaPrincipalEnCadaEstadoDeLaImpresora) {
     w->gana_foco();
     avanza(p.b.reloj, 400ms);
     guarda_pantalla(w.get(), "inicio_sin_respuesta");
+}
+
+// Switched off while nothing prints, the printer is found silent by the
+// idle probe (every 2 s here) with no document and no message box, and on
+// line again at the probe after it is back.
+TEST(Pantallas, VentanaPrincipalConLaImpresoraApagadaEnReposo) {
+    if (!fs::exists(fs::path(TARVESK_BIN) / "DN64.so")) GTEST_SKIP() << "DN64.so no construida";
+    Principal p;
+    std::ofstream(p.c / "tarvesk.ini", std::ios::app) << "sondeo_segundos=2\n";
+    dornix::Simulador sim(ConSimulador::ajustes(p));
+    auto red = std::make_unique<dornix::SimTcp>(sim);
+    const std::uint16_t puerta = red->puerto();
+    p.ajusta(
+        "ximpresora",
+        {{"modelo", "3"}, {"tipo", "2"}, {"ip", "127.0.0.1"}, {"puerta", std::to_string(puerta)}});
+    p.carga();  // the family is bound from the loaded settings
+    CierraCajas cajas;
+    auto w = p.abre(vincula(p.b.estado, p.b.avisos, TARVESK_BANCO), nullptr);
+    w->resize(1280, 800);
+    w->gana_foco();
+    avanza(p.b.reloj, 300ms);
+    auto estado = [&] { return texto(w.get(), "estado_impresora"); };
+    ASSERT_TRUE(estado().endsWith("Estado: EN LINEA")) << estado().toStdString();
+
+    red.reset();                // switched off
+    avanza(p.b.reloj, 1000ms);  // a tick before the probe is due
+    EXPECT_TRUE(estado().endsWith("Estado: EN LINEA")) << estado().toStdString();
+    avanza(p.b.reloj, 1000ms);  // the probe's tick
+    EXPECT_TRUE(estado().contains("Estado: NO DETECTADA desde las ")) << estado().toStdString();
+    EXPECT_EQ(texto(w.get(), "cuentas"),
+              "En cola: 0   Interrumpidos: 0   Incompletos: 0   Rechazados: 0");
+    EXPECT_EQ(texto(w.get(), "estadoconecta"), "Esperando documento fiscal...");
+    EXPECT_TRUE(cajas.ultima.isEmpty()) << cajas.ultima.toStdString();
+    guarda_pantalla(w.get(), "inicio_apagada_en_reposo");
+
+    red = std::make_unique<dornix::SimTcp>(sim, puerta);  // on again
+    avanza(p.b.reloj, 2000ms);
+    EXPECT_TRUE(estado().endsWith("Estado: EN LINEA")) << estado().toStdString();
+    guarda_pantalla(w.get(), "inicio_encendida_de_nuevo");
+    EXPECT_TRUE(cajas.ultima.isEmpty()) << cajas.ultima.toStdString();
+    EXPECT_EQ(lee_archivo(p.c / "sim/rollo.txt").value_or(""), "");  // nothing printed
 }
 
 // The printer stops answering inside an invoice; the program starts again
