@@ -32,6 +32,8 @@ using namespace std::chrono_literals;
 namespace {
 
 constexpr int ancho_min = 980, alto_min = 660;
+// The centre panel's height where the window has room for it.
+constexpr int alto_centro = 596;
 
 // The printing form opened by the monitor's tick: it appears with the run's
 // first text and closes when the tick is over.
@@ -276,7 +278,7 @@ QPushButton* inicio::boton_menu(const QString& texto, const char* nombre) {
 QWidget* inicio::panel_central() {
     auto* c = new QFrame(this);
     c->setObjectName("centro");
-    c->setFixedSize(640, 596);
+    c->setFixedSize(640, alto_centro);
     c->setStyleSheet(
         "#centro { background: rgba(243,245,248,240); border: 1px solid #9aa8b8;"
         " border-radius: 8px; }");
@@ -400,10 +402,7 @@ void inicio::diseno() {
     // The words leave the heights where the window's own rows put them.
     empresa_->move(0, barra_->height() + 6);
     empresa_->resize(w, 34);
-    // Centred, below the company line, and above the bottom bar when there is room.
-    const int arriba = barra_->height() + 40;
-    const int abajo = h - pie_->height() - centro_->height() - 6;
-    centro_->move(centro_->x(), std::max(arriba, std::min((h - centro_->height()) / 2, abajo)));
+    ajusta_centro();
     reloj_->adjustSize();
     reloj_->move(10, pie_->y() - reloj_->height() - 10);
     // The date panel hides again beyond the right edge, with no size.
@@ -412,6 +411,18 @@ void inicio::diseno() {
     cubierta_->setGeometry(rect());
     fondo_->setPixmap(fondo_dibujado(size()));
     fondo_->lower();
+}
+
+// Centred, below the company line and above the bottom bar. Where the
+// window is short the panel gives up its spare room, never its contents'.
+void inicio::ajusta_centro() {
+    const int h = height();
+    const int arriba = barra_->height() + 40;
+    const int sitio = h - pie_->height() - 6 - arriba;
+    const int alto = std::max(centro_->minimumSizeHint().height(), std::min(sitio, alto_centro));
+    centro_->setFixedHeight(alto);
+    const int abajo = h - pie_->height() - alto - 6;
+    centro_->move(centro_->x(), std::max(arriba, std::min((h - alto) / 2, abajo)));
 }
 
 void inicio::resizeEvent(QResizeEvent*) {
@@ -590,6 +601,7 @@ void inicio::muestra_tablero() {
     estado_impresora(resumen_base_ + "\r" + t.estado());
     cuentas_->setText(qs(t.cuentas()));
     cuentas_->show();
+    ajusta_centro();  // a longer state may need more of the panel
     // A document that needs the operator opens the form by itself, once.
     bool nuevo = false;
     for (const auto& d : documentos_operador(*monitor_, kit_.estado))

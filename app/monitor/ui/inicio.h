@@ -66,6 +66,7 @@ class inicio : public QWidget, private Ventana {
     QWidget* panel_central();
     QPushButton* boton_menu(const QString& texto, const char* nombre);
     void diseno();
+    void ajusta_centro();
     void activada();
     void sigue_foco();
     void arranca_timers();

@@ -357,6 +357,64 @@ TEST(Pantallas, VentanaPrincipalConLaImpresoraApagadaEnReposo) {
     EXPECT_EQ(lee_archivo(p.c / "sim/rollo.txt").value_or(""), "");  // nothing printed
 }
 
+// The window's own widgets that overlap its bottom bar (the background and
+// the cover span the whole window by design).
+QStringList sobre_la_barra(QWidget* w) {
+    QStringList r;
+    auto* barra = hijo<QLabel>(w, "pie");
+    if (!barra) return {"<sin pie>"};
+    for (QWidget* c : w->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (c == barra || !c->isVisible() || c->objectName() == "fondo" ||
+            c->objectName() == "cubierta" || c->geometry().isEmpty())
+            continue;
+        QRect x = c->geometry() & barra->geometry();
+        if (!x.isEmpty())
+            r << QStringLiteral("%1 %2x%3 sobre la barra inferior")
+                     .arg(c->objectName())
+                     .arg(x.width())
+                     .arg(x.height());
+    }
+    return r;
+}
+
+// A printer that never answers.
+struct SesionApagada : SesionFalsa {
+    using SesionFalsa::SesionFalsa;
+    bool f_abrirpuerto() override { return false; }
+    bool f_estatusimpresora() override { return false; }
+};
+
+// At the smallest size the window allows, with every line of the state
+// panel in use (the printer silent since a time, what the monitor does
+// meanwhile, the counts) and a long error under it, nothing covers the
+// bottom bar and no text is cut; nor at the larger sizes.
+TEST(Pantallas, VentanaPrincipalEnSuTamanoMinimo) {
+    Principal p;
+    p.ajusta("xsistema", {{"archifis", "UNA/CARPETA/QUE/NO/EXISTE/EN/ESTE/EQUIPO/*.TXT"}});
+    p.carga();
+    auto w = p.abre(std::make_unique<SesionApagada>(p.b.estado, p.b.avisos), nullptr);
+    w->show();
+    for (QSize t : {w->minimumSize(), QSize(1100, 720), QSize(1280, 800)}) {
+        w->resize(t);
+        // A window manager answers a resize later.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return w->size() == t; }, 3000)) << t.width();
+        if (t == w->minimumSize()) {
+            EXPECT_EQ(t, QSize(980, 660));
+            w->gana_foco();
+            avanza(p.b.reloj, 1300ms);  // the check, then a tick
+            QCoreApplication::processEvents();
+            ASSERT_TRUE(texto(w.get(), "estado_impresora").contains("Reintenta"))
+                << texto(w.get(), "estado_impresora").toStdString();
+            EXPECT_TRUE(hijo<QLabel>(w.get(), "estadoconecta")->property("error").toBool());
+        }
+        QCoreApplication::processEvents();
+        const QStringList sobre = sobre_la_barra(w.get());
+        EXPECT_TRUE(sobre.isEmpty())
+            << t.width() << "x" << t.height() << ": " << sobre.join("; ").toStdString();
+        if (t == w->minimumSize()) guarda_pantalla(w.get(), "inicio_tamano_minimo");
+    }
+}
+
 // The printer stops answering inside an invoice; the program starts again
 // (a new window over the same folder, as after a crash): the main window
 // shows the printer and the waiting document, opens the operator's form by
