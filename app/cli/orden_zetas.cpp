@@ -3,6 +3,7 @@
 // Nobody watches a strip here: the reading goes at the printer's pace, part
 // by part, with a progress bar on a terminal; Ctrl-C stops after the part
 // in hand and the Zs already read are still exported.
+#include <malloc.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -146,7 +147,18 @@ void muestra(const ResultadoZ& r, int desde) {
     }
 }
 
+// A printer library that builds a large answer on every call would
+// otherwise see the freed top of the heap handed back to the system after
+// each call and faulted in again, page by page, on the next: a cost that
+// grows with the answer and is paid thousands of times in a long reading.
+void memoria_sin_devolver() {
+    constexpr int umbral = 32 << 20;
+    mallopt(M_MMAP_THRESHOLD, umbral);
+    mallopt(M_TRIM_THRESHOLD, 2 * umbral);
+}
+
 int zetas(const std::vector<std::string>& args) {
+    memoria_sin_devolver();
     std::string destino, carpeta = ".";
     const Sintaxis sintaxis{
         "zetas",

@@ -44,14 +44,20 @@ void memoria(const fs::path& ruta, int n) {
     }
 }
 
+// A test bench's installation: the stand-in in its bibliotecas/ folder.
 bool instala(const fs::path& dir) {
     std::string orden = std::string(TARVESK_CLI) + " instalar '" + dir.string() +
                         "' --impresora pnp --puerto COM1 --rif J-31234567-8 >/dev/null 2>&1";
-    return std::system(orden.c_str()) == 0;
+    if (std::system(orden.c_str()) != 0) return false;
+    std::error_code ec;
+    fs::create_directories(dir / "bibliotecas", ec);
+    fs::create_symlink(TARVESK_PNP, dir / "bibliotecas" / "PNPDLL.so", ec);
+    return !ec && ::setenv("TARVESK_BANCO_DE_PRUEBAS", "1", 1) == 0;
 }
 
 struct Tiempo {
     double pared = -1, cpu = -1;  // seconds
+    long fallos = -1;             // page faults served without I/O
 };
 
 double cpu_de(const rusage& u) {
@@ -79,7 +85,7 @@ Tiempo corre_cli(const fs::path& dir, int n) {
     auto t1 = Reloj_::now();
     posix_spawn_file_actions_destroy(&fa);
     if (!WIFEXITED(st) || WEXITSTATUS(st) != 0) return {};
-    return {std::chrono::duration<double>(t1 - t0).count(), cpu_de(u)};
+    return {std::chrono::duration<double>(t1 - t0).count(), cpu_de(u), u.ru_minflt};
 }
 
 // The stand-in's time to answer the calls of `diario` again.
@@ -119,7 +125,8 @@ Tiempo repite(const std::vector<prueba::Llamada>& diario) {
     auto t1 = Reloj_::now();
     getrusage(RUSAGE_SELF, &u1);
     dlclose(lib);
-    return {std::chrono::duration<double>(t1 - t0).count(), cpu_de(u1) - cpu_de(u0)};
+    return {std::chrono::duration<double>(t1 - t0).count(), cpu_de(u1) - cpu_de(u0),
+            u1.ru_minflt - u0.ru_minflt};
 }
 
 void BM_Zetas(benchmark::State& st) {
@@ -133,7 +140,7 @@ void BM_Zetas(benchmark::State& st) {
     }
     memoria(dir / "pnp" / "antes.txt", n);
     // The machine is shared: each side's best of the runs, taken in turns.
-    Tiempo cli{1e9, 1e9}, impresora{1e9, 1e9};
+    Tiempo cli{1e9, 1e9, 0}, impresora{1e9, 1e9, 0};
     for (auto _ : st) {
         // The program's run, then the stand-in alone on the same memory.
         fs::copy_file(dir / "pnp" / "antes.txt", dir / "pnp" / "memoria.txt",
@@ -153,8 +160,10 @@ void BM_Zetas(benchmark::State& st) {
             break;
         }
         st.SetIterationTime(c.pared);
-        cli = {std::min(cli.pared, c.pared), std::min(cli.cpu, c.cpu)};
-        impresora = {std::min(impresora.pared, i.pared), std::min(impresora.cpu, i.cpu)};
+        cli = {std::min(cli.pared, c.pared), std::min(cli.cpu, c.cpu),
+               std::max(cli.fallos, c.fallos)};
+        impresora = {std::min(impresora.pared, i.pared), std::min(impresora.cpu, i.cpu),
+                     std::max(impresora.fallos, i.fallos)};
     }
     ::unsetenv("TARVESK_PNP_ESTADO");
     ::unsetenv("TARVESK_PNP_DIARIO");
@@ -164,9 +173,13 @@ void BM_Zetas(benchmark::State& st) {
     st.counters["razon"] = cli.pared / impresora.pared;
     st.counters["razon_cpu"] = cli.cpu / impresora.cpu;
     st.counters["meta"] = 1.10;
+    // The most of any run: memory handed back to the system and faulted in
+    // again shows here first.
+    st.counters["fallos_programa"] = static_cast<double>(cli.fallos);
+    st.counters["fallos_impresora"] = static_cast<double>(impresora.fallos);
 }
 BENCHMARK(BM_Zetas)->Arg(100)->Iterations(3)->UseManualTime()->Unit(benchmark::kSecond);
-BENCHMARK(BM_Zetas)->Arg(1000)->Iterations(2)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_Zetas)->Arg(1000)->Iterations(3)->UseManualTime()->Unit(benchmark::kSecond);
 
 }  // namespace
 
