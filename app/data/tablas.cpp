@@ -1,11 +1,15 @@
 #include "data/tablas.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <stdexcept>
 #include <system_error>
 
 #include "comun/cp1252.h"
 #include "comun/texto.h"
+#include "data/dbf_interno.h"
 
 namespace tarvesk {
 
@@ -132,10 +136,23 @@ bool Tablas::prepara(std::string_view dado, fs::path& ruta, bool crear) {
             std::string tallo = entrada.path().stem().string();
             if (!igual_sin_caso(tallo, base) || f.size() == tallo.size()) continue;
             fs::create_directories(destino, ec);
-            fs::copy_file(entrada.path(), destino / minusculas(f),
-                          fs::copy_options::overwrite_existing, ec);
+            // Copied under another name and renamed in: a copy cut short (a
+            // full disk) never stands for the table as a damaged one.
+            fs::path final = destino / minusculas(f);
+            fs::path parcial = destino / ("." + minusculas(f) + ".copia");
+            fs::copy_file(entrada.path(), parcial, fs::copy_options::overwrite_existing, ec);
+            if (!ec) {
+                int fd = ::open(parcial.c_str(), O_RDONLY | O_CLOEXEC);
+                bool firme = fd >= 0 && ::fsync(fd) == 0;
+                if (fd >= 0) ::close(fd);
+                if (!firme) ec = std::error_code(errno, std::generic_category());
+            }
+            if (!ec) fs::rename(parcial, final, ec);
             if (ec) {
-                traza("No se puede copiar " + entrada.path().string() + " a " + destino.string());
+                std::error_code otro;
+                fs::remove(parcial, otro);
+                traza("No se puede copiar " + entrada.path().string() + " a " + destino.string() +
+                      ": " + dbf::interno::mensaje_errno(ec.value()));
                 return false;
             }
             copiado = true;

@@ -294,6 +294,13 @@ Tic Monitor::imprime_tomado(bool recoger) {
     std::optional<Reparo> rechazo;
     if (!llena_fiscal(t_, lineas_documento(e_, tomado.texto, rechazo))) {
         reclamo.suelta();
+        dbf::Tabla* fiscal = t_.tabla("fiscal");
+        std::string por_que =
+            fiscal && !fiscal->error().empty() ? fiscal->error() : t_.ultimo_error();
+        muestra("No se pudo preparar el documento " + reclamo.documento().filename().string() +
+                " (" + por_que +
+                "): no se envió nada a la impresora y el archivo sigue en su carpeta. "_1252
+                "Revise el espacio y los permisos de la carpeta de datos.");
         return Tic::sin_enviar;
     }
     SesionVigilada sesion(s_, [&] { return antes_de_enviar(reclamo); });
@@ -448,25 +455,36 @@ bool Monitor::termina(const fs::path& documento, const Diario& d, RespuestaDoc r
                       bool recoger, bool con_respuesta) {
     Reclamo reclamo = Reclamo::de(documento);
     std::string error;
-    if (recoger && con_respuesta && !escribe_respuesta(documento, respuesta, error))
-        p_.anota(error);
+    bool respondido = !recoger || !con_respuesta || escribe_respuesta(documento, respuesta, error);
+    if (!respondido) p_.anota(error);
     punto_de_prueba("respuesta");
-    if (!registra(reclamo, d, lineas_registro(d.texto))) {
-        // Printed but not logged: the file and its journal stay, so nothing is
-        // printed again, and the log is completed as soon as it can be. The
-        // operator hears of it once, not at every tick.
+    bool registrado = registra(reclamo, d, lineas_registro(d.texto));
+    if (!respondido || !registrado) {
+        // Printed but not answered or not logged: the file and its journal
+        // stay, so nothing is printed again and the billing program never
+        // sees its file go without an answer; both are completed, with this
+        // run's answer, as soon as they can be written. The operator hears of
+        // it once, not at every tick.
+        sin_terminar_[documento.string()] = respuesta;
         if (!sin_registro_.insert(documento.string()).second) return false;
+        std::string causas;
+        if (!respondido)
+            causas = "no se pudo escribir su respuesta (" + error + ")" +
+                     (registrado ? "" : " ni anotarlo en el registro (" + t_.ultimo_error() + ")");
+        else
+            causas = "no se pudo anotar en el registro (" + t_.ultimo_error() + ")";
         a_.aviso(e_.c_aviso,
-                 "El documento " + documento.filename().string() +
-                     " se imprimió pero no se pudo anotar en el registro ("_1252 +
-                     t_.ultimo_error() +
-                     "). No se imprimirá de nuevo; el registro se completará cuando "_1252
-                     "se pueda escribir en la carpeta de datos.",
+                 "El documento " + documento.filename().string() + " se imprimió pero "_1252 +
+                     causas +
+                     ". No se imprimirá de nuevo: el archivo sigue en su carpeta y se "_1252
+                     "terminará cuando se pueda escribir en "_1252 +
+                     (respondido ? "la carpeta de datos." : "la carpeta de documentos."),
                  Icono::alto);
         return false;
     }
     punto_de_prueba("registrado");
     sin_registro_.erase(documento.string());
+    sin_terminar_.erase(documento.string());
     std::error_code ec;
     // Only the document that was printed: a billing program that saw it go may
     // already have written its next one under the same name.
@@ -499,7 +517,13 @@ std::vector<Pendiente> Monitor::revisa_reclamos() {
         auto d = lee_reclamo(ruta);
         if (!d || d->estacion != estacion_) continue;
         fs::path doc = documento_de(ruta);
-        if (es_pendiente(d->etapa)) {
+        // Printed by this process, though its journal may not have taken the
+        // stage: finished with the run's own answer, never sent again.
+        auto hecho = sin_terminar_.find(doc.string());
+        if (hecho != sin_terminar_.end()) {
+            if (d->etapa != Etapa::impreso) Reclamo::de(doc).marca(Etapa::impreso, cuando());
+            termina(doc, *d, hecho->second, true, !fs::exists(ruta_respuesta(doc)));
+        } else if (es_pendiente(d->etapa)) {
             r.push_back(pendiente(doc, *d));
         } else if (d->etapa == Etapa::impreso && !reclamo_vivo(ruta)) {
             RespuestaDoc resp;

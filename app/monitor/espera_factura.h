@@ -187,8 +187,10 @@ class Monitor {
         Reloj::Instante desde;
     };
     std::map<std::string, Visto> cortos_;
-    // Printed documents whose lines the log could not take yet, already told.
+    // Printed documents whose answer or log could not be written yet, already
+    // told; and the answer each of them is to get.
     std::set<std::string> sin_registro_;
+    std::map<std::string, RespuestaDoc> sin_terminar_;
 };
 
 // The message for a document interrupted at `desde`, and why.

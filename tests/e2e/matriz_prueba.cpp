@@ -17,6 +17,7 @@
 #include <map>
 #include <thread>
 
+#include "banco_e2e.h"
 #include "comun/avisos_grabados.h"
 #include "comun/texto.h"
 #include "data/tablas.h"
@@ -30,6 +31,11 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
+using prueba::cuenta;
+using prueba::espera_fin;
+using prueba::espera_hasta;
+using prueba::lanza;
+using prueba::puerta_del_simulador;
 
 const fs::path bin = TARVESK_BIN;
 
@@ -38,69 +44,6 @@ const std::string factura =
     "<RENGLON><DESCRIPCION PAN><CANTIDAD 2><MONTO 1.50>\r\n"
     "<RENGLON-EXENTO><DESCRIPCION LECHE><CANTIDAD 1><MONTO 10.00>\r\n<FIN>\r\n";
 constexpr const char* total = "13.48";  // 3.00 + 16 % + 10.00 exempt
-
-template <class F>
-bool espera_hasta(F listo, std::chrono::milliseconds limite = 30s) {
-    auto fin = std::chrono::steady_clock::now() + limite;
-    while (!listo()) {
-        if (std::chrono::steady_clock::now() > fin) return false;
-        std::this_thread::sleep_for(10ms);
-    }
-    return true;
-}
-
-pid_t lanza(const std::vector<std::string>& args, const fs::path& salida,
-            const std::string& parada = "") {
-    pid_t pid = ::fork();
-    if (pid == 0) {
-        if (!parada.empty()) ::setenv("TARVESK_PARADA", parada.c_str(), 1);
-        int fd = ::open(salida.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
-        int nada = ::open("/dev/null", O_RDONLY);
-        ::dup2(nada, 0);
-        ::dup2(fd, 1);
-        ::dup2(fd, 2);
-        std::vector<std::string> a = args;
-        std::vector<char*> argv;
-        for (auto& s : a) argv.push_back(s.data());
-        argv.push_back(nullptr);
-        ::execv(a[0].c_str(), argv.data());
-        ::_exit(127);
-    }
-    return pid;
-}
-
-int espera_fin(pid_t pid, std::chrono::milliseconds limite = 30s) {
-    int st = 0;
-    auto fin = std::chrono::steady_clock::now() + limite;
-    while (::waitpid(pid, &st, WNOHANG) == 0) {
-        if (std::chrono::steady_clock::now() > fin) {
-            ::kill(pid, SIGKILL);
-            ::waitpid(pid, &st, 0);
-            return -1;
-        }
-        std::this_thread::sleep_for(10ms);
-    }
-    return st;
-}
-
-// The TCP port the simulator announces in its output ("" if it never does).
-std::string puerta_del_simulador(const fs::path& salida) {
-    std::string puerta;
-    espera_hasta([&] {
-        auto t = lee_archivo(salida).value_or("");
-        auto k = t.find("TCP 127.0.0.1:");
-        if (k == std::string::npos || t.find('\n', k) == std::string::npos) return false;
-        puerta = t.substr(k + 14, t.find('\n', k) - k - 14);
-        return true;
-    });
-    return puerta;
-}
-
-int cuenta(const std::string& texto, const std::string& que) {
-    int n = 0;
-    for (auto k = texto.find(que); k != std::string::npos; k = texto.find(que, k + 1)) ++n;
-    return n;
-}
 
 struct Punto {
     const char* parada;
@@ -144,11 +87,7 @@ class Matriz : public ::testing::TestWithParam<Punto> {
         sim = lanza({simulador.string(), "--carpeta", roll.string(), "--tcp", "0"}, sim_out);
         const std::string puerta = puerta_del_simulador(sim_out);
         ASSERT_FALSE(puerta.empty());
-        std::string instala = (bin / "tarvesk-cli").string() + " instalar " + est.string() +
-                              " --impresora dornix --ip 127.0.0.1 --puerta " + puerta +
-                              " --rif J-31234567-8 --documentos " + cola.string() +
-                              " --patron '*.txt' --cola si >/dev/null 2>&1";
-        ASSERT_EQ(std::system(instala.c_str()), 0);
+        ASSERT_EQ(prueba::instala_dornix(bin, est, cola, puerta), 0);
 
         const std::vector<std::string> vigila = {(bin / "tarvesk-cli").string(),
                                                  "vigilar",
@@ -268,12 +207,7 @@ TEST_F(Matriz, ImpresoraApagadaAntesDeAbrirDejaLaFacturaHastaQueVuelva) {
     sim = lanza({simulador.string(), "--carpeta", roll.string(), "--tcp", "0"}, sim_out);
     const std::string puerta = puerta_del_simulador(sim_out);
     ASSERT_FALSE(puerta.empty());
-    ASSERT_EQ(std::system(((bin / "tarvesk-cli").string() + " instalar " + est.string() +
-                           " --impresora dornix --ip 127.0.0.1 --puerta " + puerta +
-                           " --rif J-31234567-8 --documentos " + cola.string() +
-                           " --patron '*.txt' --cola si >/dev/null 2>&1")
-                              .c_str()),
-              0);
+    ASSERT_EQ(prueba::instala_dornix(bin, est, cola, puerta), 0);
     fs::path salida = raiz / "vigilar.out";
     vigilar = lanza({(bin / "tarvesk-cli").string(), "vigilar", "--carpeta", est.string(),
                      "--intervalo", "0.05", "--sin-pausas"},

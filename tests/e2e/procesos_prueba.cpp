@@ -15,6 +15,7 @@
 
 #include "../fakes/banco.h"
 #include "../fakes/diario.h"
+#include "banco_e2e.h"
 #include "comun/avisos_grabados.h"
 #include "data/esquemas.h"
 #include "monitor/espera_factura.h"
@@ -93,15 +94,7 @@ struct Estacion {
     std::size_t llamadas() const { return prueba::lee_diario(diario).size(); }
 };
 
-template <class F>
-bool espera_hasta(F listo, std::chrono::milliseconds limite = 20s) {
-    auto fin = std::chrono::steady_clock::now() + limite;
-    while (!listo()) {
-        if (std::chrono::steady_clock::now() > fin) return false;
-        std::this_thread::sleep_for(10ms);
-    }
-    return true;
-}
+using prueba::espera_hasta;
 
 class Procesos : public ::testing::Test {
   protected:
