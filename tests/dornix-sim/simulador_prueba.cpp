@@ -122,6 +122,48 @@ TEST_F(Sim, ZAvanzaYQuedaEnLaMemoriaFiscalTrasReiniciar) {
     EXPECT_EQ(orden(otra, "8\x1CI"), "0600,0004,ERROR,04");
 }
 
+// The day's numbers and totals stay through a restart on the same folder;
+// a document left open does not, and took no number.
+TEST_F(Sim, ContadoresSiguenTrasReiniciar) {
+    const std::string abre =
+        "@\x1C"
+        "CLIENTE\x1CV-1\x1C\x1C\x1C\x1C\x1CN\x1C\x1C";
+    const std::string item =
+        "B\x1CPAN\x1C"
+        "1000\x1C"
+        "100\x1C"
+        "1\x1CM";
+    {
+        Impresora imp(ajustes());
+        EXPECT_EQ(orden(imp, abre), "0602,0000");
+        EXPECT_EQ(orden(imp, item), "0602,0000");
+        EXPECT_EQ(orden(imp,
+                        "E\x1C"
+                        "E"),
+                  "0600,0000,00000001,116");
+        EXPECT_EQ(orden(imp, "H"), "0601,0000");
+        EXPECT_EQ(orden(imp, "J\x1CN"), "0600,0000");
+        EXPECT_EQ(orden(imp, abre), "0602,0000");  // then switched off inside it
+        EXPECT_EQ(orden(imp, item), "0602,0000");
+    }
+    Impresora otra(ajustes());
+    EXPECT_EQ(otra.jornada().documento, Jornada::Documento::ninguno);
+    EXPECT_EQ(otra.jornada().ultimo_no_fiscal, 1);
+    EXPECT_EQ(otra.jornada().acumulados,
+              (std::map<std::string, long>{{"FAC BI G", 100}, {"FAC IVA G", 16}}));
+    EXPECT_EQ(orden(otra, abre), "0602,0000");
+    EXPECT_EQ(orden(otra, item), "0602,0000");
+    EXPECT_EQ(orden(otra,
+                    "E\x1C"
+                    "E"),
+              "0600,0000,00000002,116");
+    orden(otra, "9\x1CZ\x1CS");
+    ASSERT_EQ(otra.memoria().size(), 1u);
+    EXPECT_EQ(otra.memoria()[0].facturas, 2);
+    EXPECT_EQ(otra.memoria()[0].acumulados.at("FAC BI G"), 200);
+    EXPECT_FALSE(std::filesystem::exists(carpeta / "contadores.txt.nuevo"));
+}
+
 TEST_F(Sim, ReimpresionesPorNumeroYPorFecha) {
     Impresora imp(ajustes());
     for (int i = 0; i < 3; ++i) orden(imp, "9\x1CZ\x1CS");

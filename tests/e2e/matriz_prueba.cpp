@@ -50,6 +50,9 @@ struct Punto {
     int documentos;       // identical invoices dropped together
     int anuladas;         // documents left open, cancelled before the reprint
     bool anular = false;  // the operator cancels it with tarvesk-cli anular first
+    // The printer is switched off and on again before the decision: it loses
+    // the document left open, not its counters.
+    bool reinicia = false;
 };
 
 class Matriz : public ::testing::TestWithParam<Punto> {
@@ -114,6 +117,13 @@ class Matriz : public ::testing::TestWithParam<Punto> {
             << "no se detuvo en " << punto.parada << "\n"
             << lee_archivo(salida).value_or("");
 
+        if (punto.reinicia) {
+            ::kill(sim, SIGKILL);
+            espera_fin(sim, 5s);
+            sim = lanza({simulador.string(), "--carpeta", roll.string(), "--tcp", puerta}, sim_out);
+            ASSERT_TRUE(espera_hasta(
+                [&] { return cuenta(lee_archivo(sim_out).value_or(""), "TCP 127.0.0.1:") == 2; }));
+        }
         if (punto.anular) {
             std::string orden = (bin / "tarvesk-cli").string() + " anular --carpeta " +
                                 est.string() + " >>" + salida.string() + " 2>&1";
@@ -250,20 +260,24 @@ TEST_F(Matriz, ImpresoraApagadaAntesDeAbrirDejaLaFacturaHastaQueVuelva) {
 
 // After the claim; after the opening, after each item and after the total
 // with its answer not yet judged (rows 1 to 4); after the answer file, in the
-// middle of the log, after the log; and two identical invoices, killed in the
-// middle of the second one's log.
+// middle of the log, after the log; two identical invoices, killed in the
+// middle of the second one's log; and the printer switched off and on before
+// the decision, inside the invoice and after its total.
 INSTANTIATE_TEST_SUITE_P(Puntos, Matriz,
                          ::testing::Values(Punto{"reclamo", 1, 0}, Punto{"fila:1", 1, 1},
                                            Punto{"fila:2", 1, 1}, Punto{"fila:3", 1, 1},
                                            Punto{"fila:4", 1, 0}, Punto{"respuesta", 1, 0},
                                            Punto{"registro:2", 1, 0}, Punto{"registrado", 1, 0},
-                                           Punto{"registro:6", 2, 0}, Punto{"fila:2", 1, 1, true}),
+                                           Punto{"registro:6", 2, 0}, Punto{"fila:2", 1, 1, true},
+                                           Punto{"fila:2", 1, 0, false, true},
+                                           Punto{"fila:4", 1, 0, false, true}),
                          [](const auto& i) {
                              std::string n = i.param.parada;
                              for (char& c : n)
                                  if (c == ':') c = '_';
                              return n + "_" + std::to_string(i.param.documentos) +
-                                    (i.param.anular ? "_anulada" : "");
+                                    (i.param.anular ? "_anulada" : "") +
+                                    (i.param.reinicia ? "_reinicio" : "");
                          });
 
 }  // namespace

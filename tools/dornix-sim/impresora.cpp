@@ -1,5 +1,8 @@
 #include "impresora.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <charconv>
 #include <sstream>
 
@@ -98,6 +101,7 @@ Impresora::Impresora(Ajustes ajustes) : ajustes_(std::move(ajustes)) {
         jornada_.ultima_factura = memoria_.back().ultima_factura;
         jornada_.ultima_nota = memoria_.back().ultima_nota;
     }
+    carga_contadores();
     registra_reportes(*this);
     registra_no_fiscal(*this);
     registra_documentos(*this);
@@ -110,6 +114,56 @@ void Impresora::carga_memoria() {
     RegistroZ z;
     while (std::getline(in, linea))
         if (lee_linea_memoria(linea, z)) memoria_.push_back(z);
+}
+
+// The day's numbers and totals, as the printer keeps them through a power
+// cut: "clave valor" lines, the totals as "acumulado NOMBRE=VALOR". A
+// document left open is not kept: it is gone after a restart, unnumbered.
+std::string Impresora::texto_contadores() const {
+    std::ostringstream o;
+    o << "ultima_factura " << jornada_.ultima_factura << "\nultima_nota " << jornada_.ultima_nota
+      << "\nultimo_no_fiscal " << jornada_.ultimo_no_fiscal << "\nfacturas " << jornada_.facturas
+      << "\nnotas " << jornada_.notas << "\nno_fiscales " << jornada_.no_fiscales << "\n";
+    for (const auto& [k, v] : jornada_.acumulados) o << "acumulado " << k << '=' << v << "\n";
+    return o.str();
+}
+
+void Impresora::carga_contadores() {
+    if (ajustes_.carpeta.empty()) return;
+    std::ifstream in(ajustes_.carpeta / "contadores.txt");
+    if (!in) return;
+    Jornada j;
+    for (std::string linea; std::getline(in, linea);) {
+        const auto sp = linea.find(' ');
+        if (sp == std::string::npos) continue;
+        const std::string clave = linea.substr(0, sp), valor = linea.substr(sp + 1);
+        if (clave == "ultima_factura") j.ultima_factura = numero(valor);
+        if (clave == "ultima_nota") j.ultima_nota = numero(valor);
+        if (clave == "ultimo_no_fiscal") j.ultimo_no_fiscal = numero(valor);
+        if (clave == "facturas") j.facturas = numero(valor);
+        if (clave == "notas") j.notas = numero(valor);
+        if (clave == "no_fiscales") j.no_fiscales = numero(valor);
+        const auto igual = valor.rfind('=');
+        if (clave == "acumulado" && igual != std::string::npos)
+            j.acumulados[valor.substr(0, igual)] = numero(valor.substr(igual + 1));
+    }
+    jornada_ = j;
+    guardados_ = texto_contadores();
+}
+
+// Written whole under another name and renamed in, so a simulator killed
+// meanwhile starts again from the last counters, never from half a file.
+void Impresora::guarda_contadores() {
+    if (ajustes_.carpeta.empty()) return;
+    std::string t = texto_contadores();
+    if (t == guardados_) return;
+    const auto final = ajustes_.carpeta / "contadores.txt";
+    const auto parcial = ajustes_.carpeta / "contadores.txt.nuevo";
+    int fd = ::open(parcial.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return;
+    bool ok = ::write(fd, t.data(), t.size()) == ssize_t(t.size()) && ::fsync(fd) == 0;
+    ::close(fd);
+    if (ok && ::rename(parcial.c_str(), final.c_str()) == 0) guardados_ = std::move(t);
 }
 
 RegistroZ Impresora::del_dia() const {
@@ -194,6 +248,7 @@ std::string Impresora::atiende(const Peticion& p, const std::string& falla) {
     const Orden o = separa(p.carga);
     const auto m = manejadores_.find(o.codigo);
     const Respuesta r = m == manejadores_.end() ? error(kDesconocido) : m->second(*this, o);
+    guarda_contadores();
     const std::string trama = arma_respuesta(p.secuencia, o.codigo, r.estado1, r.estado2, r.campos);
     anota(p, trama, falla);
     return trama;

@@ -18,7 +18,8 @@ namespace dornix {
 struct Ajustes {
     std::string registro = "DNX0000123";  // registration number
     std::string rif = "J-31234567-8";     // taxpayer's RIF
-    // memoria_fiscal.txt, diario.jsonl and rollo.txt live here; empty: no files.
+    // memoria_fiscal.txt, contadores.txt (the day's numbers and totals, kept
+    // through a restart), diario.jsonl and rollo.txt live here; empty: no files.
     std::filesystem::path carpeta;
     // Source of the printer's clock before any "X" command sets it.
     std::function<std::time_t()> reloj;
@@ -114,6 +115,9 @@ class Impresora {
 
   private:
     void carga_memoria();
+    void carga_contadores();
+    void guarda_contadores();
+    std::string texto_contadores() const;
     void anota(const Peticion& p, const std::string& respuesta, const std::string& falla);
 
     Ajustes ajustes_;
@@ -123,6 +127,7 @@ class Impresora {
     std::map<unsigned char, size_t> ocultos_;
     std::time_t desfase_ = 0;
     long peticiones_ = 0;
+    std::string guardados_;  // the counters as contadores.txt last took them
 };
 
 // Handlers of the status, report and device commands and the non-fiscal document.

@@ -57,8 +57,13 @@ int main(int argc, char** argv) {
          0,
          0,
          "Una impresora Dornix simulada en un pseudoterminal y en TCP 127.0.0.1, para pruebas.\n"
-         "Cada línea \"falla F\" de la entrada estándar añade una falla.",
-         {tarvesk::cli::texto("carpeta", "DIR", carpeta, "carpeta de su memoria"),
+         "Cada línea \"falla F\" de la entrada estándar añade una falla.\n"
+         "En DIR quedan la memoria fiscal (memoria_fiscal.txt), los números y acumulados\n"
+         "del día (contadores.txt), el diario de peticiones y el rollo; al arrancar de\n"
+         "nuevo con la misma carpeta la numeración sigue. Un documento abierto no se\n"
+         "guarda: tras reiniciar ya no está abierto y no tomó número.",
+         {tarvesk::cli::texto("carpeta", "DIR", carpeta,
+                              "carpeta de su memoria fiscal, contadores, diario y rollo"),
           entero("tcp", "PUERTO", puerto, "puerta TCP (0: una libre)"),
           entero("baudios", "N", baudios, "velocidad simulada de la línea"),
           tarvesk::cli::texto("registro", "R", ajustes.registro, "número de registro"),
