@@ -127,6 +127,16 @@ struct PantallaTerminal : PantallaMuda {
 // and a fast one is not held back by the run that starts each part.
 constexpr auto duracion_tramo = std::chrono::milliseconds(500);
 
+// The next part: as many Zs as the pace of the part just read fits in that
+// time (its run's own start counted in), from one to the most a range holds.
+int siguiente_tramo(int zetas, Reloj::Instante::duration tardo) {
+    constexpr int maximo = 4000;
+    const double s = std::chrono::duration<double>(tardo).count();
+    const double caben = std::chrono::duration<double>(duracion_tramo).count() * zetas;
+    if (s <= 0 || caben >= s * maximo) return maximo;
+    return std::max(1, static_cast<int>(caben / s));
+}
+
 bool numero(const std::string& s, int& n) {
     auto r = std::from_chars(s.data(), s.data() + s.size(), n);
     return r.ec == std::errc{} && r.ptr == s.data() + s.size() && n >= 1 && n <= 4000;
@@ -238,8 +248,7 @@ int zetas(const std::vector<std::string>& args) {
         fallo = run.error_puerto() || sesion->interrumpida();
         if (!fallo) leidas_hasta = a_;
         barra.muestra(leidas_hasta - primero + 1);
-        // The next part as long as the printer's pace allows in the time set.
-        if (reloj.ahora() - inicio < duracion_tramo / 2) tramo = std::min(tramo * 2, 256);
+        if (!fallo) tramo = siguiente_tramo(a_ - de + 1, reloj.ahora() - inicio);
     }
     barra.cierra();
     if (leidas_hasta < r.hasta) {
@@ -252,16 +261,10 @@ int zetas(const std::vector<std::string>& args) {
         if (leidas_hasta < r.desde) return parada_pedida() ? 130 : 1;
         r.hasta = leidas_hasta;
     }
-    ResultadoZ res = o.procesa(r, familia, a.panel.registro);
+    // The snapshot table is the desktop form's record of a pass; a run from
+    // the command line leaves only its exports.
+    ResultadoZ res = o.procesa(r, familia, a.panel.registro, false);
     t.cierra_todas();
-    // The pass's snapshot table is the form's record of it; a run from the
-    // command line leaves only its exports.
-    if (!res.instantanea.empty()) {
-        std::error_code ec;
-        for (const char* ext : {".dbf", ".fpt"})
-            if (auto f = busca_sin_caso(t.carpeta_trabajo(), res.instantanea + ext))
-                fs::remove(*f, ec);
-    }
     if (!res.exportado) return 1;
     muestra(res, r.desde);
     std::printf("%s%s.dbf\n%s%s.xls\n", utf8_de_1252(o.destino()).c_str(), res.base.c_str(),

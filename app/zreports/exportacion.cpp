@@ -71,12 +71,12 @@ bool exporta_zetas(const std::vector<RegistroZ>& registros, const std::vector<db
                     motivo + ")";
             return false;
         }
-        for (const auto& r : registros) {
-            if (!t->agrega(valores_de(r))) {
-                error =
-                    "No se pudo escribir el archivo: " + tabla.string() + " (" + t->error() + ")";
-                return false;
-            }
+        std::vector<dbf::Valores> lote;
+        lote.reserve(registros.size());
+        for (const auto& r : registros) lote.push_back(valores_de(r));
+        if (!t->agrega_lote(lote)) {
+            error = "No se pudo escribir el archivo: " + tabla.string() + " (" + t->error() + ")";
+            return false;
         }
     }
     return escribe_xls(carpeta / (base + ".xls"), hoja_de(registros, campos), base, error);

@@ -184,36 +184,48 @@ bool ObtencionZ::lee_respuestas(const RangoZ& rango, const DescriptorFamilia& fa
 }
 
 ResultadoZ ObtencionZ::procesa(const RangoZ& rango, const DescriptorFamilia& familia,
-                               const std::string& maquina) {
+                               const std::string& maquina, bool con_instantanea) {
     ResultadoZ r;
     tablas_.f_cerrar("zetas");
     tablas_.duplica("zzeta", "zetas");
     dbf::Tabla* zetas = tablas_.tabla("zetas");
     if (!zetas || rango.desde == 0 || rango.hasta == 0) return r;
     if (!lee_respuestas(rango, familia, maquina, r)) return r;
-    zetas = tablas_.tabla("zetas");
-    for (const auto& z : r.leidos) {
-        if (!zetas->agrega(valores_de(z))) {
-            aviso("No se pudo escribir en la tabla zetas: " + zetas->error(), Icono::alto);
-            return r;
+    if (!(zetas = tablas_.tabla("zetas"))) return r;
+    const std::vector<dbf::Campo> campos = zetas->campos();
+
+    // The records as read, before the invoice ranges: each table written in
+    // one batch, never record by record and then again.
+    auto lote_de = [](const std::vector<RegistroZ>& registros) {
+        std::vector<dbf::Valores> lote;
+        lote.reserve(registros.size());
+        for (const auto& z : registros) lote.push_back(valores_de(z));
+        return lote;
+    };
+    if (con_instantanea) {
+        auto hora = dbf::fecha_hora_local(reloj_.ahora());
+        r.instantanea = std::string("r").append(
+            std::to_string(hora.hora * 3600 + hora.minuto * 60 + hora.segundo));
+        if (tablas_.crea(r.instantanea, campos)) {
+            if (dbf::Tabla* foto = tablas_.tabla(r.instantanea);
+                foto && !foto->agrega_lote(lote_de(r.leidos)))
+                aviso("No se pudo escribir en la tabla " + r.instantanea + ": " + foto->error(),
+                      Icono::alto);
+            tablas_.f_cerrar(r.instantanea);
         }
     }
-
-    auto hora = dbf::fecha_hora_local(reloj_.ahora());
-    r.instantanea =
-        std::string("r").append(std::to_string(hora.hora * 3600 + hora.minuto * 60 + hora.segundo));
-    tablas_.copia("zetas", r.instantanea);
     if (r.leidos.empty()) {
         aviso(msg_sin_datos);
         return r;
     }
 
     rangos_factura(r.leidos);
-    size_t i = 0;
-    zetas->recorre([&](dbf::Tabla& t) {
-        t.reemplaza({{"desde", r.leidos[i].desde}, {"hasta", r.leidos[i].hasta}});
-        return ++i < r.leidos.size();
-    });
+    zetas = tablas_.tabla("zetas");
+    if (!zetas || !zetas->agrega_lote(lote_de(r.leidos))) {
+        aviso("No se pudo escribir en la tabla zetas: " + (zetas ? zetas->error() : ""),
+              Icono::alto);
+        return r;
+    }
 
     // The Z before the range was read only for its last invoice.
     std::vector<RegistroZ> pedidos;
@@ -221,7 +233,7 @@ ResultadoZ ObtencionZ::procesa(const RangoZ& rango, const DescriptorFamilia& fam
         if (z.zeta >= ceros(rango.desde, 4)) pedidos.push_back(z);
     std::string base = nombre_exportacion(maquina, rango);
     std::string error;
-    if (!exporta_zetas(pedidos, zetas->campos(), destino_, base, error)) {
+    if (!exporta_zetas(pedidos, campos, destino_, base, error)) {
         aviso(error, Icono::alto);
         return r;
     }

@@ -63,9 +63,10 @@ class ObtencionZ {
     bool revisa(const RangoZ& rango, const DescriptorFamilia& familia);
     bool obtiene_tramo(int desde, int hasta, const DescriptorFamilia& familia);
 
-    // The parse pass, after the printing engine has run.
+    // The parse pass, after the printing engine has run. The snapshot table
+    // is the desktop form's record of the pass; a reader without it passes false.
     ResultadoZ procesa(const RangoZ& rango, const DescriptorFamilia& familia,
-                       const std::string& maquina);
+                       const std::string& maquina, bool con_instantanea = true);
 
   private:
     std::filesystem::path trabajo() const { return tablas_.carpeta_trabajo(); }

@@ -6,11 +6,13 @@
 #include <benchmark/benchmark.h>
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <malloc.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -62,6 +64,15 @@ struct Tiempo {
 
 double cpu_de(const rusage& u) {
     return u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+// Whatever was written in the folder's file system reaches the disk now, so
+// its write-back does not fall on the side timed next.
+void asienta(const fs::path& dir) {
+    int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::syncfs(fd);
+    ::close(fd);
 }
 
 // The program's time, run as a user runs it.
@@ -130,6 +141,10 @@ Tiempo repite(const std::vector<prueba::Llamada>& diario) {
 }
 
 void BM_Zetas(benchmark::State& st) {
+    // The stand-in alone keeps its freed memory as the program does: its own
+    // time is not to carry page faults of this process's heap.
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, 64 << 20);
     const int n = static_cast<int>(st.range(0));
     fs::path dir = fs::temp_directory_path() / ("tarvesk-bench-zetas-" + std::to_string(getpid()));
     fs::remove_all(dir);
@@ -141,6 +156,7 @@ void BM_Zetas(benchmark::State& st) {
     memoria(dir / "pnp" / "antes.txt", n);
     // The machine is shared: each side's best of the runs, taken in turns.
     Tiempo cli{1e9, 1e9, 0}, impresora{1e9, 1e9, 0};
+    std::vector<double> razones;  // each run's program against its own replay
     for (auto _ : st) {
         // The program's run, then the stand-in alone on the same memory.
         fs::copy_file(dir / "pnp" / "antes.txt", dir / "pnp" / "memoria.txt",
@@ -148,18 +164,22 @@ void BM_Zetas(benchmark::State& st) {
         fs::remove(dir / "pnp" / "diario.jsonl");
         ::setenv("TARVESK_PNP_ESTADO", (dir / "pnp" / "memoria.txt").c_str(), 1);
         ::setenv("TARVESK_PNP_DIARIO", (dir / "pnp" / "diario.jsonl").c_str(), 1);
+        // Each side starts with no writes of the other still going to disk.
+        asienta(dir);
         Tiempo c = corre_cli(dir, n);
         auto diario = prueba::lee_diario(dir / "pnp" / "diario.jsonl");
         fs::copy_file(dir / "pnp" / "antes.txt", dir / "pnp" / "memoria.txt",
                       fs::copy_options::overwrite_existing);
         ::setenv("TARVESK_PNP_DIARIO", (dir / "pnp" / "repetido.jsonl").c_str(), 1);
         fs::remove(dir / "pnp" / "repetido.jsonl");
+        asienta(dir);
         Tiempo i = repite(diario);
         if (c.pared < 0 || i.pared < 0 || diario.size() < static_cast<std::size_t>(n)) {
             st.SkipWithError("la lectura de las Z fall\xC3\xB3");
             break;
         }
         st.SetIterationTime(c.pared);
+        razones.push_back(c.pared / i.pared);
         cli = {std::min(cli.pared, c.pared), std::min(cli.cpu, c.cpu),
                std::max(cli.fallos, c.fallos)};
         impresora = {std::min(impresora.pared, i.pared), std::min(impresora.cpu, i.cpu),
@@ -173,12 +193,17 @@ void BM_Zetas(benchmark::State& st) {
     st.counters["razon"] = cli.pared / impresora.pared;
     st.counters["razon_cpu"] = cli.cpu / impresora.cpu;
     st.counters["meta"] = 1.10;
+    if (!razones.empty()) {
+        std::sort(razones.begin(), razones.end());
+        st.counters["razon_mediana"] = razones[razones.size() / 2];
+        st.counters["razon_mayor"] = razones.back();
+    }
     // The most of any run: memory handed back to the system and faulted in
     // again shows here first.
     st.counters["fallos_programa"] = static_cast<double>(cli.fallos);
     st.counters["fallos_impresora"] = static_cast<double>(impresora.fallos);
 }
-BENCHMARK(BM_Zetas)->Arg(100)->Iterations(3)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_Zetas)->Arg(100)->Iterations(5)->UseManualTime()->Unit(benchmark::kSecond);
 BENCHMARK(BM_Zetas)->Arg(1000)->Iterations(3)->UseManualTime()->Unit(benchmark::kSecond);
 
 }  // namespace
