@@ -88,14 +88,9 @@ int vigilar(const std::vector<std::string>& args) {
     PantallaTexto pantalla(salida, false);
     Monitor m(e, p.t, *p.sesion, reloj, p.avisos, pantalla);
     m.sin_pausas(p.sin_pausas);
-    for (const auto& d : m.recupera()) {
-        std::string n = d.documento.filename().string();
-        std::fprintf(stderr,
-                     "Para decidir: tarvesk-cli vigilar --reimprimir %s  (o --apartar %s)\n",
-                     n.c_str(), n.c_str());
-    }
-    // The operator's decisions on pending documents, before any tick; the
-    // printer is asked first what became of each.
+    // The operator's decisions on pending documents, before the start's own
+    // recovery (which sets aside a pending document removed by hand) and any
+    // tick; the printer is asked first what became of each.
     int fallos = 0;
     auto decide = [&](const std::vector<std::string>& nombres, Decision d) {
         for (const auto& n : nombres) {
@@ -108,6 +103,12 @@ int vigilar(const std::vector<std::string>& args) {
     decide(reimprimir, Decision::reimprimir);
     decide(apartar, Decision::apartar);
     if (fallos) return 1;
+    for (const auto& d : m.recupera()) {
+        std::string n = d.documento.filename().string();
+        std::fprintf(stderr,
+                     "Para decidir: tarvesk-cli vigilar --reimprimir %s  (o --apartar %s)\n",
+                     n.c_str(), n.c_str());
+    }
     // As the desktop program: a Z report that is due prints before the next document.
     m.antes_de_importar([&] {
         std::string motivo;

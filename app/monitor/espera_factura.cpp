@@ -555,15 +555,15 @@ std::vector<Pendiente> Monitor::recupera() {
             reclamo.suelta();
             p_.anota("Reclamo sin envío liberado: "_1252 + doc.string());
         } else if (es_pendiente(d->etapa) && !fs::exists(doc)) {
-            // Removed by hand: its text goes where set-aside documents go.
-            std::string error;
-            auto permisos = permisos_de(r);
-            fs::path aparte = carpeta / carpeta_apartados;
-            if (crea_carpeta(aparte, permisos, error) &&
-                escribe_atomico(libre_en(aparte, doc), d->texto, permisos, error))
-                reclamo.suelta();
-            else
-                p_.anota(error);
+            // Removed by hand: set aside as the operator's decision would,
+            // after asking the printer, so a copy that printed is logged and
+            // the billing program learns where it ended.
+            std::string informe;
+            bool hecho = decide(doc.filename().string(), Decision::apartar, informe);
+            std::string texto = "El documento " + doc.filename().string() +
+                                " interrumpido ya no estaba en su carpeta. " + informe;
+            p_.anota(texto);
+            if (hecho) a_.aviso(e_.c_aviso, texto, Icono::advertencia);
         }
     }
     auto r = revisa_reclamos();
@@ -734,6 +734,14 @@ bool Monitor::decide(const std::string& nombre, Decision decision, std::string& 
                 informe += " No se imprime de nuevo: queda registrado como impreso.";
                 return true;
             }
+            // Without its file the journal holds the only copy of the text:
+            // releasing it would lose the document.
+            if (!fs::exists(*doc)) {
+                informe +=
+                    " El archivo ya no está en su carpeta y no se puede imprimir de nuevo: "_1252
+                    "apártelo (su texto queda en apartados/).";
+                return false;
+            }
             if (c.hallazgo == Hallazgo::abierto && !anula()) return false;
             if (!reclamo.suelta()) {
                 informe += " No se pudo liberar " + doc->string();
@@ -753,9 +761,13 @@ bool Monitor::decide(const std::string& nombre, Decision decision, std::string& 
         return false;
     }
     resp.estado = EstadoDoc::apartado;
-    resp.mensaje = std::string("Apartado por el operador. ") + c.explicacion;
+    resp.mensaje = std::string("Apartado por el operador. ") +
+                   (fs::exists(*doc) ? ""
+                                     : "El archivo ya no estaba en su carpeta: se apartó el "_1252
+                                       "texto que se había tomado para imprimir. "_1252) +
+                   c.explicacion;
     std::string error;
-    if (fs::exists(*doc) && !escribe_respuesta(*doc, resp, error)) p_.anota(error);
+    if (!escribe_respuesta(*doc, resp, error)) p_.anota(error);
     if (!aparta_archivo(*doc, d, informe)) return false;
     reclamo.suelta();
     informe += impreso ? " Apartado en apartados/ y anotado en el registro como impreso."

@@ -34,8 +34,8 @@ std::string tipo_documento(const std::string& texto);
 std::filesystem::path ruta_respuesta(const std::filesystem::path& documento);
 std::string json_respuesta(const RespuestaDoc& r);
 
-// Writes the answer of `documento` with the document's owner and mode; the
-// document must still exist, or `permisos` be taken from it beforehand.
+// Writes the answer of `documento` with the document's owner and mode (its
+// journal's, when the document is gone).
 bool escribe_respuesta(const std::filesystem::path& documento, const RespuestaDoc& r,
                        std::string& error);
 

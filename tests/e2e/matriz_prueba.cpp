@@ -71,6 +71,25 @@ class Matriz : public ::testing::TestWithParam<Punto> {
             }
     }
 
+    // A fresh simulator in raiz/sim, and a station raiz/caja watching raiz/cola.
+    void banco(const fs::path& sim_out, std::string& puerta) {
+        sim = lanza({simulador.string(), "--carpeta", (raiz / "sim").string(), "--tcp", "0"},
+                    sim_out);
+        puerta = puerta_del_simulador(sim_out);
+        ASSERT_FALSE(puerta.empty());
+        ASSERT_EQ(prueba::instala_dornix(bin, raiz / "caja", raiz / "cola", puerta), 0);
+    }
+
+    std::vector<std::string> vigilar_estacion() const {
+        return {(bin / "tarvesk-cli").string(),
+                "vigilar",
+                "--carpeta",
+                (raiz / "caja").string(),
+                "--intervalo",
+                "0.05",
+                "--sin-pausas"};
+    }
+
     // One run: a fresh printer and station, the kill, the decision, the checks.
     void corre(int vez) {
         const Punto& punto = GetParam();
@@ -87,18 +106,10 @@ class Matriz : public ::testing::TestWithParam<Punto> {
         fs::create_directories(est);
 
         fs::path sim_out = raiz / "sim.out";
-        sim = lanza({simulador.string(), "--carpeta", roll.string(), "--tcp", "0"}, sim_out);
-        const std::string puerta = puerta_del_simulador(sim_out);
-        ASSERT_FALSE(puerta.empty());
-        ASSERT_EQ(prueba::instala_dornix(bin, est, cola, puerta), 0);
+        std::string puerta;
+        ASSERT_NO_FATAL_FAILURE(banco(sim_out, puerta));
 
-        const std::vector<std::string> vigila = {(bin / "tarvesk-cli").string(),
-                                                 "vigilar",
-                                                 "--carpeta",
-                                                 est.string(),
-                                                 "--intervalo",
-                                                 "0.05",
-                                                 "--sin-pausas"};
+        const std::vector<std::string> vigila = vigilar_estacion();
         fs::path salida = raiz / "vigilar.out";
         vigilar = lanza(vigila, salida, punto.parada);
         ASSERT_TRUE(espera_hasta([&] {
@@ -214,10 +225,8 @@ TEST_F(Matriz, ImpresoraApagadaAntesDeAbrirDejaLaFacturaHastaQueVuelva) {
     fs::path cola = raiz / "cola", est = raiz / "caja", roll = raiz / "sim";
     for (const auto& d : {cola, est, roll}) fs::create_directories(d);
     fs::path sim_out = raiz / "sim.out";
-    sim = lanza({simulador.string(), "--carpeta", roll.string(), "--tcp", "0"}, sim_out);
-    const std::string puerta = puerta_del_simulador(sim_out);
-    ASSERT_FALSE(puerta.empty());
-    ASSERT_EQ(prueba::instala_dornix(bin, est, cola, puerta), 0);
+    std::string puerta;
+    ASSERT_NO_FATAL_FAILURE(banco(sim_out, puerta));
     fs::path salida = raiz / "vigilar.out";
     vigilar = lanza({(bin / "tarvesk-cli").string(), "vigilar", "--carpeta", est.string(),
                      "--intervalo", "0.05", "--sin-pausas"},
@@ -255,6 +264,47 @@ TEST_F(Matriz, ImpresoraApagadaAntesDeAbrirDejaLaFacturaHastaQueVuelva) {
     Tablas t(e, avisos, reloj);
     ASSERT_TRUE(t.abrir("rreporte"));
     EXPECT_EQ(t.actual().cuenta(), lineas_de(factura).size());
+    if (!HasFailure()) fs::remove_all(raiz);
+}
+
+// Killed inside the invoice, its file then removed by hand: vigilar
+// --apartar sets its text aside, cancels the document left open and writes
+// the answer the billing program waits for.
+TEST_F(Matriz, ApartarUnaFacturaQuitadaAManoDejaSuRespuesta) {
+    raiz = fs::temp_directory_path() / ("tarvesk-quitada-" + std::to_string(::getpid()));
+    fs::remove_all(raiz);
+    fs::path cola = raiz / "cola", est = raiz / "caja", roll = raiz / "sim";
+    for (const auto& d : {cola, est, roll}) fs::create_directories(d);
+    fs::path sim_out = raiz / "sim.out", salida = raiz / "vigilar.out";
+    std::string puerta;
+    ASSERT_NO_FATAL_FAILURE(banco(sim_out, puerta));
+    std::vector<std::string> vigila = vigilar_estacion();
+    vigilar = lanza(vigila, salida, "fila:2");
+    ASSERT_TRUE(espera_hasta(
+        [&] { return lee_archivo(salida).value_or("").find("Esperando") != std::string::npos; }));
+    fs::path doc = cola / "factura.txt";
+    std::ofstream(cola / "f.tmp", std::ios::binary) << factura;
+    fs::rename(cola / "f.tmp", doc);
+    int st = espera_fin(vigilar);
+    vigilar = -1;
+    ASSERT_TRUE(WIFSIGNALED(st)) << lee_archivo(salida).value_or("");
+    fs::remove(doc);
+
+    vigila.insert(vigila.end(), {"--apartar", "factura.txt"});
+    vigilar = lanza(vigila, salida);
+    ASSERT_TRUE(espera_hasta([&] { return !fs::exists(reclamo_de(doc)); }))
+        << lee_archivo(salida).value_or("");
+    ::kill(vigilar, SIGTERM);
+    st = espera_fin(vigilar);
+    vigilar = -1;
+    EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0) << lee_archivo(salida).value_or("");
+    EXPECT_EQ(lee_archivo(cola / "apartados/factura.txt"), factura);
+    std::string r = lee_archivo(ruta_respuesta(doc)).value_or("");
+    EXPECT_NE(r.find("\"estado\":\"apartado\""), std::string::npos) << r;
+    EXPECT_NE(r.find("ya no estaba en su carpeta"), std::string::npos) << r;
+    std::string rollo = lee_archivo(roll / "rollo.txt").value_or("");
+    EXPECT_EQ(cuenta(rollo, "*** FACTURA ANULADA ***"), 1) << rollo;
+    EXPECT_EQ(cuenta(rollo, "FACTURA No "), 0) << rollo;
     if (!HasFailure()) fs::remove_all(raiz);
 }
 

@@ -491,12 +491,52 @@ TEST_F(Vigilancia, ApartarSacaElDocumentoDeLaCola) {
     EXPECT_TRUE(m().pendientes().empty());
 }
 
-TEST_F(Vigilancia, DocumentoInterrumpidoQuitadoAManoQuedaApartado) {
-    fs::path f = raiz / "entrada/a.txt";
-    deja_reclamo(f, factura, Etapa::enviando);
-    EXPECT_TRUE(m().recupera().empty());
-    EXPECT_EQ(*lee_archivo(raiz / "entrada/apartados/a.txt"), factura);
-    EXPECT_FALSE(fs::exists(reclamo_de(f)));
+// A pending document whose file was removed by hand, found at the start or
+// set aside by the operator later: its text goes to apartados/, the printer
+// is asked, a copy that printed is logged, and the answer says how it ended.
+TEST_F(Vigilancia, DocumentoInterrumpidoQuitadoAManoQuedaApartadoConRespuesta) {
+    struct Caso {
+        const char* nombre;
+        bool al_arrancar;  // removed before the start, else while it waited
+        std::optional<EstadoImpresora> ahora;
+        std::size_t registradas;
+        const char* numero;
+    } casos[] = {
+        {"al arrancar, impreso", true, EstadoImpresora{false, "00000011", "", "", ""}, 3,
+         "\"00000011\""},
+        {"al arrancar, sin respuesta", true, std::nullopt, 0, "null"},
+        {"esperando, sin empezar", false, EstadoImpresora{false, "00000010", "", "", ""}, 0,
+         "null"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        ASSERT_TRUE(t.crea("rreporte", campos_de("rreporte")));
+        fs::path f = escribe("a.txt", factura);
+        deja_reclamo(f, factura, Etapa::enviando);
+        ASSERT_TRUE(Reclamo::de(f).anota("antes", "00000010 -"));
+        s.estado = c.ahora;
+        fs::remove(ruta_respuesta(f));
+        if (c.al_arrancar) {
+            fs::remove(f);
+            EXPECT_TRUE(m().recupera().empty());
+        } else {
+            EXPECT_EQ(m().recupera().size(), 1u);
+            fs::remove(f);
+            std::string informe;
+            EXPECT_FALSE(m().reimprime("a.txt", informe));
+            EXPECT_TRUE(fs::exists(reclamo_de(f))) << "the only copy of its text";
+            ASSERT_TRUE(m().decide("a.txt", Decision::apartar, informe)) << informe;
+        }
+        EXPECT_EQ(*lee_archivo(raiz / "entrada/apartados/a.txt"), factura);
+        EXPECT_FALSE(fs::exists(reclamo_de(f)));
+        EXPECT_EQ(tabla("rreporte").size(), c.registradas);
+        std::string r = lee_archivo(ruta_respuesta(f)).value_or("");
+        EXPECT_NE(r.find("\"estado\":\"apartado\""), std::string::npos) << r;
+        EXPECT_NE(r.find("ya no estaba en su carpeta"), std::string::npos) << r;
+        EXPECT_NE(r.find(std::string("\"numero\":") + c.numero), std::string::npos) << r;
+        EXPECT_EQ(m().tick(), Tic::esperando);
+        fs::remove_all(raiz / "entrada/apartados");
+    }
 }
 
 TEST_F(Vigilancia, DiarioCortadoAlCrearseCaduca) {
