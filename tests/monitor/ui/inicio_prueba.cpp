@@ -397,7 +397,7 @@ TEST(Pantallas, VentanaPrincipalEnSuTamanoMinimo) {
     for (QSize t : {w->minimumSize(), QSize(1100, 720), QSize(1280, 800)}) {
         w->resize(t);
         // A window manager answers a resize later.
-        EXPECT_TRUE(QTest::qWaitFor([&] { return w->size() == t; }, 3000)) << t.width();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return w->size() == t; }, 15000)) << t.width();
         if (t == w->minimumSize()) {
             EXPECT_EQ(t, QSize(980, 660));
             w->gana_foco();
@@ -535,22 +535,36 @@ TEST(VentanaReal, MaximizadaPausadaBajoOtraVentanaYConElFocoDeVuelta) {
     Principal p;
     auto w = p.abre(nullptr, nullptr);
     // Real events from the window manager, the program's clock moved along.
+    // A deadline, not a pause: a loaded machine's window manager answers late.
     auto llega = [&](std::function<bool()> condicion) {
         return QTest::qWaitFor(
             [&] {
                 avanza(p.b.reloj, 50ms);
                 return condicion();
             },
-            5000);
+            15000);
     };
     auto vigilando = [&] {
         return w->isActiveWindow() && !w->cubierta_visible() && w->monitoreando();
     };
+    // What was missing, when a wait ran out.
+    auto como = [&] {
+        QWidget* a = QApplication::activeWindow();
+        return "activa " +
+               (a ? a->objectName().toStdString() + "/" + a->windowTitle().toStdString()
+                  : std::string("ninguna")) +
+               ", cubierta " + std::to_string(w->cubierta_visible()) + ", vigila " +
+               std::to_string(w->monitoreando());
+    };
     bool revisado = false;
     QTimer::singleShot(0, [&] {
-        EXPECT_TRUE(llega([&] { return w->isMaximized() && w->isActiveWindow(); }));
-        EXPECT_EQ(w->frameGeometry(), w->screen()->availableGeometry());
-        EXPECT_TRUE(llega(vigilando));  // the printer check, then the poll
+        // The maximised state and the geometry come in separate events.
+        EXPECT_TRUE(llega([&] {
+            return w->isMaximized() && w->isActiveWindow() &&
+                   w->frameGeometry() == w->screen()->availableGeometry();
+        })) << w->frameGeometry().width()
+            << "x" << w->frameGeometry().height() << " " << como();
+        EXPECT_TRUE(llega(vigilando)) << como();  // the printer check, then the poll
 
         // Another program's window takes the focus: the monitor pauses.
         QWidget otra;
@@ -562,7 +576,7 @@ TEST(VentanaReal, MaximizadaPausadaBajoOtraVentanaYConElFocoDeVuelta) {
         EXPECT_TRUE(w->cubierta_visible());
         EXPECT_FALSE(w->monitoreando());
         otra.close();  // the window manager gives the focus back
-        EXPECT_TRUE(llega(vigilando));
+        EXPECT_TRUE(llega(vigilando)) << como();
 
         // A dialog of the program: paused while it is up, focus back after.
         bool pausado = false;
@@ -574,7 +588,7 @@ TEST(VentanaReal, MaximizadaPausadaBajoOtraVentanaYConElFocoDeVuelta) {
         });
         QTest::keyClick(w.get(), Qt::Key_Escape);  // SALIR opens the exit dialog
         EXPECT_TRUE(pausado);
-        EXPECT_TRUE(llega(vigilando));
+        EXPECT_TRUE(llega(vigilando)) << como();
         revisado = true;
         p.b.estado.swsalir = true;
         w->close();

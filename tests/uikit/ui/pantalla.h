@@ -44,24 +44,28 @@ inline int diferentes(const QImage& img) {
 
 inline QImage imagen_de(QWidget* w) {
     if (!con_gestor_de_ventanas() || !w->isWindow() || !w->isVisible()) return w->grab().toImage();
+    // Deadlines, not pauses: on a loaded machine the server and the window
+    // manager answer late, and each wait ends as soon as its condition holds.
     EXPECT_TRUE(QTest::qWaitFor(
         [w] { return w->windowHandle() && w->windowHandle()->isExposed() && w->height() > 8; },
-        3000));
+        15000));
     w->raise();
     w->update();
     // The server shows what the window painted a moment later.
     QImage img;
-    for (int i = 0; i < 60; ++i) {
-        QTest::qWait(50);
-        QRect r(w->mapToGlobal(QPoint(0, 0)), w->size());  // frameless: no frame to add
-        img = w->screen()->grabWindow(0, r.x(), r.y(), r.width(), r.height()).toImage();
-        if (diferentes(img) > 50) break;
-        if (i == 59)
-            ADD_FAILURE() << "pantalla en blanco: " << w->objectName().toStdString() << " " << r.x()
-                          << "," << r.y() << " " << r.width() << "x" << r.height() << " expuesta "
-                          << w->windowHandle()->isExposed() << " img " << img.width() << "x"
-                          << img.height() << " activa " << w->isActiveWindow();
-    }
+    QRect r;
+    const bool pintada = QTest::qWaitFor(
+        [&] {
+            r = QRect(w->mapToGlobal(QPoint(0, 0)), w->size());  // frameless: no frame to add
+            img = w->screen()->grabWindow(0, r.x(), r.y(), r.width(), r.height()).toImage();
+            return diferentes(img) > 50;
+        },
+        15000);
+    if (!pintada)
+        ADD_FAILURE() << "pantalla en blanco: " << w->objectName().toStdString() << " " << r.x()
+                      << "," << r.y() << " " << r.width() << "x" << r.height() << " expuesta "
+                      << w->windowHandle()->isExposed() << " img " << img.width() << "x"
+                      << img.height() << " activa " << w->isActiveWindow();
     return img;
 }
 
