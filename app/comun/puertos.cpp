@@ -13,7 +13,14 @@ int numero_de_puerto(std::string_view puerto) {
     if (p.size() < 4 || p.size() > 5 || p.compare(0, 3, "COM") != 0 || p[3] == '0') return 0;
     int n = 0;
     auto r = std::from_chars(p.data() + 3, p.data() + p.size(), n);
-    return r.ec == std::errc{} && r.ptr == p.data() + p.size() && n >= 1 && n <= 99 ? n : 0;
+    return r.ec == std::errc{} && r.ptr == p.data() + p.size() && n >= 1 && n <= ultimo_puerto ? n
+                                                                                               : 0;
+}
+
+std::vector<std::string> nombres_de_puertos() {
+    std::vector<std::string> r;
+    for (int n = 1; n <= ultimo_puerto; ++n) r.push_back("COM" + std::to_string(n));
+    return r;
 }
 
 std::string clave_de_puerto(int n) {

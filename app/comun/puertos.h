@@ -5,14 +5,21 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "comun/estado.h"
 
 namespace tarvesk {
 
-// The port number of "COMn" (1 to 99, blanks and case ignored); 0 when it
-// is no such name.
+// The serial ports an installation may name: COM1 to COM99.
+inline constexpr int ultimo_puerto = 99;
+
+// The port number of "COMn" (1 to ultimo_puerto, blanks and case ignored);
+// 0 when it is no such name.
 int numero_de_puerto(std::string_view puerto);
+
+// "COM1" ... "COM99", as the forms offer them.
+std::vector<std::string> nombres_de_puertos();
 
 // The key of port n in tarvesk.ini: "com3".
 std::string clave_de_puerto(int n);

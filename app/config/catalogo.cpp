@@ -407,7 +407,9 @@ Configuracion::Resultado Configuracion::cambia(
                 return {std::nullopt, "debe ser uno de: " + opciones, ""};
             }
             case TipoAjuste::puerto:
-                if (!numero_de_puerto(v)) return {std::nullopt, "debe ser COM1 a COM99", ""};
+                if (!numero_de_puerto(v))
+                    return {std::nullopt, "debe ser COM1 a COM" + std::to_string(ultimo_puerto),
+                            ""};
                 return {mayusculas(v), "", ""};
             case TipoAjuste::texto:
                 if (!largo_bien())
@@ -510,7 +512,10 @@ Configuracion::Resultado Configuracion::cambia(
                     return {std::nullopt, "debe ser la ruta de un dispositivo, como /dev/ttyUSB0",
                             ""};
                 if (!numero_de_puerto(puerto))
-                    return {std::nullopt, "primero elija el puerto (COM1 a COM99)", ""};
+                    return {
+                        std::nullopt,
+                        "primero elija el puerto (COM1 a COM" + std::to_string(ultimo_puerto) + ")",
+                        ""};
                 std::error_code ec;
                 std::string aviso = std::filesystem::exists(v, ec) ? "" : v + " no existe ahora";
                 return {v, "", aviso};

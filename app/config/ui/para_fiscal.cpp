@@ -9,7 +9,9 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "comun/puertos.h"
 #include "comun/texto.h"
+#include "config/catalogo.h"
 #include "monitor/carpeta_vigilada.h"
 #include "printing/familias.h"
 #include "uikit/ui/qtexto.h"
@@ -174,7 +176,7 @@ QWidget* para_fiscal::impresora() {
     f->addRow(QStringLiteral("Tipo de conexión:"),
               lista({"ximpresora", "tipo"}, {"1 = USB", "2 = Serial", "3 = IP"}, true, campos));
     QStringList puertos;
-    for (int i = 1; i <= 9; ++i) puertos << QStringLiteral("COM%1").arg(i);
+    for (const auto& n : nombres_de_puertos()) puertos << qs(n);
     f->addRow(QStringLiteral("Puerto de la Impresora:"),
               lista({"ximpresora", "puerto"}, puertos, false, campos));
     f->addRow(QStringLiteral("Dirección IP:"), texto({"ximpresora", "ip"}, 15, campos));

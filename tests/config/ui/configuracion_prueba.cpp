@@ -300,6 +300,13 @@ TEST_F(Parametros, TreintaYDosBitsSoloParaDornixYSeDesmarca) {
     puerto->setCurrentIndex(3);
     emit puerto->activated(3);
     EXPECT_EQ(guardado("ximpresora", "puerto"), "COM4");
+    // The two-digit ports that the command line and the installation accept.
+    const int com12 = puerto->findText("COM12");
+    ASSERT_GE(com12, 0);
+    EXPECT_EQ(puerto->itemText(puerto->count() - 1), "COM99");
+    puerto->setCurrentIndex(com12);
+    emit puerto->activated(com12);
+    EXPECT_EQ(guardado("ximpresora", "puerto"), "COM12");
 }
 
 TEST_F(Parametros, TiempoDeEsperaSinReiniciar) {
