@@ -326,6 +326,11 @@ const std::vector<Ajuste>& catalogo() {
     return c;
 }
 
+bool admite_32_bits(std::string_view modelo) {
+    const DescriptorFamilia* f = familia_de(modelo);
+    return f && f->de_32_bits;
+}
+
 const Ajuste* busca_ajuste(std::string_view nombre) {
     std::string n = mayusculas(recorta(nombre));
     if (!n.empty() && n.back() == ':') n = recorta(n.substr(0, n.size() - 1));
@@ -539,6 +544,21 @@ Configuracion::Resultado Configuracion::cambia(
         std::string texto;
         if (auto* s = std::get_if<std::string>(&*r.valor)) texto = *s;
         cambios.push_back({a, *r.valor, texto});
+    }
+    // "32 bits" belongs to the family it will be set for.
+    if (pedido("bits32") && res.errores.empty()) {
+        std::string modelo = recorta(p_.texto({"ximpresora", "modelo"}));
+        for (const auto& x : cambios)
+            if (x.a == busca_ajuste("modelo")) modelo = x.texto;
+        if (!admite_32_bits(modelo)) {
+            std::string con;
+            for (const DescriptorFamilia* f : {&familia_pnp, &familia_factory, &familia_dornix})
+                if (f->de_32_bits) con += (con.empty() ? "" : ", ") + std::string(f->nombre);
+            res.errores.push_back(
+                std::string(busca_ajuste("bits32")->etiqueta) + ": solo se usa con una impresora " +
+                con + ", la que tiene biblioteca de 32 bits; la impresora "_1252 +
+                (familia_de(modelo) ? familia_de(modelo)->nombre : modelo) + " no la tiene");
+        }
     }
     // A new family reads its Z answers through its own layout.
     if (auto* m = pedido("modelo"); m && !pedido("ntrama") && res.errores.empty()) {

@@ -67,6 +67,11 @@ struct Ajuste {
 };
 
 const std::vector<Ajuste>& catalogo();
+
+// "32 bits" only means something for a family whose library has a 32-bit
+// build (`modelo` as stored): the form shows it only then, and the command
+// line changes it only then.
+bool admite_32_bits(std::string_view modelo);
 // By its key or its label (case and a final colon ignored); nullptr when none.
 const Ajuste* busca_ajuste(std::string_view nombre);
 

@@ -80,6 +80,50 @@ TEST_F(Catalogo, UnValorMaloRechazaTodoElCambio) {
     EXPECT_EQ(valor("puerto"), antes);
 }
 
+// "32 bits" changes, on or off, only for a family that has a 32-bit
+// library, judged by the family it is set together with; as the form, which
+// shows it only then.
+TEST_F(Catalogo, TreintaYDosBitsSegunLaFamilia) {
+    struct Caso {
+        std::vector<std::pair<std::string, std::string>> pares;
+        bool admite;
+    } casos[] = {
+        {{{"bits32", "si"}}, true},  // the pristine installation is Dornix
+        {{{"bits32", "no"}}, true},
+        {{{"modelo", "pnp"}, {"bits32", "no"}}, false},
+        {{{"modelo", "factory"}, {"bits32", "si"}}, false},
+        {{{"modelo", "1"}}, true},
+        {{{"bits32", "no"}}, false},  // now stored as PNP
+        {{{"bits32", "si"}, {"modelo", "dornix"}}, true},
+    };
+    int i = 0;
+    for (const auto& k : casos) {
+        auto r = c.cambia(k.pares);
+        EXPECT_EQ(r.errores.empty(), k.admite)
+            << i << (r.errores.empty() ? "" : ": " + r.errores[0]);
+        ++i;
+    }
+    EXPECT_EQ(valor("bits32"), "si");
+    auto r = c.cambia({{"modelo", "1"}, {"bits32", "no"}});
+    ASSERT_EQ(r.errores.size(), 1u);
+    EXPECT_EQ(r.errores[0],
+              "32 bits: solo se usa con una impresora DORNIX, la que tiene biblioteca de 32 bits; "
+              "la impresora PNP no la tiene");
+    EXPECT_EQ(valor("modelo"), "3 = Dornix");  // nothing of the refused change stored
+    EXPECT_TRUE(admite_32_bits("3") && admite_32_bits("") && !admite_32_bits("1") &&
+                !admite_32_bits("2") && !admite_32_bits("7"));
+}
+
+// The ports the form offers are the ones the catalogue accepts.
+TEST(Puertos, LaListaDelFormularioEsLaQueSeAcepta) {
+    auto nombres = nombres_de_puertos();
+    ASSERT_EQ(nombres.size(), 99u);
+    EXPECT_EQ(nombres.front(), "COM1");
+    EXPECT_EQ(nombres.back(), "COM99");
+    for (std::size_t i = 0; i < nombres.size(); ++i)
+        EXPECT_EQ(numero_de_puerto(nombres[i]), static_cast<int>(i + 1)) << nombres[i];
+}
+
 TEST_F(Catalogo, CambiaConLasReglasDeLosFormularios) {
     auto r = c.cambia({{"Modelo de impresora", "factory"},
                        {"ffecha", "ddmmaa"},

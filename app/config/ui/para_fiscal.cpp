@@ -194,8 +194,7 @@ QWidget* para_fiscal::impresora() {
 
     // "32 bits" only means something for a family whose library has such a build.
     auto muestra_bits = [l_modelo, bits32] {
-        const DescriptorFamilia* f = familia_de(cp(l_modelo->currentText()).substr(0, 1));
-        bits32->setVisible(f && f->de_32_bits);
+        bits32->setVisible(admite_32_bits(cp(l_modelo->currentText()).substr(0, 1)));
     };
     muestra_bits();
     connect(l_modelo, &QComboBox::activated, this, [this, l_modelo, muestra_bits] {
