@@ -134,10 +134,37 @@ Tic Monitor::tick(Ventana* ventana) {
     }
     std::string ruta = archivo_imprimir();
     if (ruta.empty()) {
+        if (auto t = externo_liberado()) return *t;
         muestra(m_f05);
         return Tic::esperando;
     }
     return imprime_tomado(true);
+}
+
+fs::path carpeta_externos(const Estado& e) {
+    return fs::path(e.zubica.empty() ? "." : e.zubica) / "externos";
+}
+
+std::vector<fs::path> Monitor::reclamos_estacion() const {
+    auto r = reclamos_en(patron_de(e_).carpeta);
+    for (auto& x : reclamos_en(carpeta_externos(e_))) r.push_back(std::move(x));
+    return r;
+}
+
+// An outside copy without a journal is one the operator ordered printed again
+// (or one `imprimir` is about to claim: whoever claims it first prints it).
+std::optional<Tic> Monitor::externo_liberado() {
+    std::error_code ec;
+    for (const auto& x : fs::directory_iterator(carpeta_externos(e_), ec)) {
+        std::string n = x.path().filename().string();
+        if (n.empty() || n[0] == '.' || !x.is_regular_file(ec) || fs::exists(reclamo_de(x.path())))
+            continue;
+        std::string error;
+        Tic t = imprime_archivo(x.path(), true, error);
+        if (t != Tic::sin_enviar) return t;
+        if (!error.empty()) muestra(error);
+    }
+    return std::nullopt;
 }
 
 std::string Monitor::archivo_imprimir() {
@@ -513,7 +540,7 @@ void Monitor::descarta_incompleto(const fs::path& reclamo) {
 
 std::vector<Pendiente> Monitor::revisa_reclamos() {
     std::vector<Pendiente> r;
-    for (const auto& ruta : reclamos_en(patron_de(e_).carpeta)) {
+    for (const auto& ruta : reclamos_estacion()) {
         auto d = lee_reclamo(ruta);
         if (!d || d->estacion != estacion_) continue;
         fs::path doc = documento_de(ruta);
@@ -541,8 +568,7 @@ std::vector<Pendiente> Monitor::revisa_reclamos() {
 }
 
 std::vector<Pendiente> Monitor::recupera() {
-    fs::path carpeta = patron_de(e_).carpeta;
-    for (const auto& r : reclamos_en(carpeta)) {
+    for (const auto& r : reclamos_estacion()) {
         auto d = lee_reclamo(r);
         fs::path doc = documento_de(r);
         if (!d) {
@@ -573,7 +599,7 @@ std::vector<Pendiente> Monitor::recupera() {
 
 std::vector<Pendiente> Monitor::pendientes() {
     std::vector<Pendiente> r;
-    for (const auto& ruta : reclamos_en(patron_de(e_).carpeta)) {
+    for (const auto& ruta : reclamos_estacion()) {
         auto d = lee_reclamo(ruta);
         if (d && d->estacion == estacion_ && es_pendiente(d->etapa))
             r.push_back(pendiente(documento_de(ruta), *d));

@@ -154,6 +154,10 @@ class Monitor {
     // Own journals left at "impreso" (a log that could not be written) are
     // finished; the ones waiting for the operator are returned.
     std::vector<Pendiente> revisa_reclamos();
+    // This station's journals: the watched folder's and the outside copies'.
+    std::vector<std::filesystem::path> reclamos_estacion() const;
+    // An outside copy released by a reprint decision, printed; nullopt when none.
+    std::optional<Tic> externo_liberado();
     Conciliacion concilia(const Diario& d);
     bool aparta_archivo(const std::filesystem::path& doc, const Diario& d, std::string& informe);
     std::optional<std::filesystem::path> reclamo_propio(const std::string& nombre,
@@ -192,6 +196,11 @@ class Monitor {
     std::set<std::string> sin_registro_;
     std::map<std::string, RespuestaDoc> sin_terminar_;
 };
+
+// Where `tarvesk-cli imprimir` prints a document from outside the watched
+// folder: a copy of it, with its journal and answer, inside the installation,
+// so that the monitor sees it wait for the operator as one of its own.
+std::filesystem::path carpeta_externos(const Estado& e);
 
 // The message for a document interrupted at `desde`, and why.
 std::string mensaje_interrumpido(const std::string& archivo, const std::string& desde,

@@ -308,6 +308,78 @@ TEST_F(Matriz, ApartarUnaFacturaQuitadaAManoDejaSuRespuesta) {
     if (!HasFailure()) fs::remove_all(raiz);
 }
 
+// A file from outside the watched folder, its imprimir killed inside the
+// invoice: it waits in the installation, where the next imprimir names it,
+// the monitor holds its queue for it, and vigilar --reimprimir finds it,
+// cancels what was left open and prints it once. The original stays as it was.
+TEST_F(Matriz, ImprimirDeFueraInterrumpidoEsperaALaVistaDelMonitor) {
+    raiz = fs::temp_directory_path() / ("tarvesk-fuera-" + std::to_string(::getpid()));
+    fs::remove_all(raiz);
+    fs::path cola = raiz / "cola", est = raiz / "caja", roll = raiz / "sim", fuera = raiz / "fuera";
+    for (const auto& d : {cola, est, roll, fuera}) fs::create_directories(d);
+    fs::path sim_out = raiz / "sim.out", salida = raiz / "vigilar.out";
+    std::string puerta;
+    ASSERT_NO_FATAL_FAILURE(banco(sim_out, puerta));
+    fs::path original = fuera / "factura.txt";
+    std::ofstream(original, std::ios::binary) << factura;
+    auto imprime = [&](const fs::path& doc, const std::string& parada = "") {
+        return lanza({(bin / "tarvesk-cli").string(), "imprimir", doc.string(), "--carpeta",
+                      est.string(), "--sin-pausas"},
+                     salida, parada);
+    };
+    int st = espera_fin(imprime(original, "fila:2"));
+    ASSERT_TRUE(WIFSIGNALED(st)) << lee_archivo(salida).value_or("");
+    fs::path copia = est / "externos/factura.txt";
+    EXPECT_TRUE(fs::exists(reclamo_de(copia)));
+    EXPECT_FALSE(fs::exists(reclamo_de(original)));
+    EXPECT_EQ(lee_archivo(original), factura);
+
+    // Another document waits, and is told which one it waits for and how to decide.
+    fs::path otra = fuera / "otra.txt";
+    std::ofstream(otra, std::ios::binary) << factura;
+    st = espera_fin(imprime(otra));
+    EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 1);
+    std::string dicho = lee_archivo(salida).value_or("");
+    for (const char* parte : {"en espera de su decisión",
+                              "Documentos en espera:", "externos/factura.txt (interrumpido)",
+                              "tarvesk-cli vigilar --reimprimir factura.txt"})
+        EXPECT_NE(dicho.find(parte), std::string::npos) << parte << "\n" << dicho;
+    EXPECT_FALSE(fs::exists(est / "externos/otra.txt"));
+
+    // The monitor holds the billing program's invoice behind it...
+    fs::path dentro = cola / "dentro.txt";
+    std::ofstream(cola / "d.tmp", std::ios::binary) << factura;
+    fs::rename(cola / "d.tmp", dentro);
+    vigilar = lanza(vigilar_estacion(), salida);
+    ASSERT_TRUE(espera_hasta([&] {
+        return lee_archivo(salida).value_or("").find(
+                   "Documento interrumpido en espera de su decisión: factura.txt") !=
+               std::string::npos;
+    })) << lee_archivo(salida).value_or("");
+    std::this_thread::sleep_for(300ms);
+    EXPECT_TRUE(fs::exists(dentro));
+    ::kill(vigilar, SIGTERM);
+    espera_fin(vigilar);
+
+    // ...until the operator decides: cancelled on the printer, then both print once.
+    auto decide = vigilar_estacion();
+    decide.insert(decide.end(), {"--reimprimir", "factura.txt"});
+    vigilar = lanza(decide, salida);
+    ASSERT_TRUE(espera_hasta([&] { return !fs::exists(copia) && !fs::exists(dentro); }))
+        << lee_archivo(salida).value_or("");
+    ::kill(vigilar, SIGTERM);
+    espera_fin(vigilar);
+    vigilar = -1;
+    std::string rollo = lee_archivo(roll / "rollo.txt").value_or("");
+    EXPECT_EQ(cuenta(rollo, "*** FACTURA ANULADA ***"), 1) << rollo;
+    EXPECT_EQ(cuenta(rollo, "FACTURA No "), 2) << rollo;
+    EXPECT_NE(lee_archivo(ruta_respuesta(copia)).value_or("").find("\"estado\":\"impreso\""),
+              std::string::npos);
+    EXPECT_EQ(lee_archivo(original), factura);
+    EXPECT_FALSE(fs::exists(reclamo_de(copia)));
+    if (!HasFailure()) fs::remove_all(raiz);
+}
+
 // After the claim; after the opening, after each item and after the total
 // with its answer not yet judged (rows 1 to 4); after the answer file, in the
 // middle of the log, after the log; two identical invoices, killed in the
