@@ -4,9 +4,12 @@
 
 #include <QDir>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
+#include <QSplitter>
+#include <QTreeView>
 
 #include "comun/texto.h"
 #include "printing/familia.h"
@@ -49,6 +52,33 @@ bool crea(const QString& carpeta) {
     return entra(carpeta);
 }
 
+// The new installation's folder, named in a picker that speaks of a folder
+// to create: a save picker would ask for a file name and offer "Guardar".
+QString nueva_carpeta() {
+    QFileDialog d(nullptr, QStringLiteral("Carpeta de la nueva instalación"),
+                  QDir::home().filePath(QStringLiteral("tarvesk")));
+    d.setObjectName(QStringLiteral("nueva_instalacion"));
+    d.setOptions(QFileDialog::ShowDirsOnly | QFileDialog::DontConfirmOverwrite |
+                 QFileDialog::DontUseNativeDialog);
+    d.setAcceptMode(QFileDialog::AcceptSave);
+    d.setFileMode(QFileDialog::AnyFile);
+    d.setNameFilter(QStringLiteral("Carpetas (*)"));
+    d.setLabelText(QFileDialog::LookIn, QStringLiteral("Dentro de:"));
+    d.setLabelText(QFileDialog::FileName, QStringLiteral("Carpeta nueva:"));
+    d.setLabelText(QFileDialog::FileType, QStringLiteral("Muestra:"));
+    d.setLabelText(QFileDialog::Accept, QStringLiteral("Crear"));
+    d.selectFile(QStringLiteral("tarvesk"));
+    // Room for the column titles and the places beside the list, which Qt's
+    // own size cuts short.
+    d.resize(900, 560);
+    if (auto* lados = d.findChild<QSplitter*>(QStringLiteral("splitter")))
+        lados->setSizes({190, 710});
+    if (auto* lista = d.findChild<QTreeView*>(QStringLiteral("treeView")))
+        lista->header()->setStretchLastSection(true);
+    if (d.exec() != QDialog::Accepted || d.selectedFiles().isEmpty()) return {};
+    return d.selectedFiles().front();
+}
+
 }  // namespace
 
 bool asegura_instalacion() {
@@ -69,10 +99,7 @@ bool asegura_instalacion() {
         m.setDefaultButton(elegir);
         m.exec();
         if (m.clickedButton() == crear) {
-            QString c = QFileDialog::getSaveFileName(
-                nullptr, QStringLiteral("Carpeta de la nueva instalación"),
-                QDir::home().filePath(QStringLiteral("tarvesk")), QString(), nullptr,
-                QFileDialog::ShowDirsOnly | QFileDialog::DontConfirmOverwrite);
+            QString c = nueva_carpeta();
             if (c.isEmpty()) continue;
             return crea(c);
         }

@@ -3,11 +3,15 @@
 // the README's), else in the build folder.
 #include <gtest/gtest.h>
 
+#include <QDialogButtonBox>
 #include <QDir>
+#include <QFileDialog>
 #include <QImage>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <cstdlib>
 
 #include "../../uikit/ui/pantalla.h"
@@ -17,6 +21,7 @@
 #include "startup/error_global.h"
 #include "startup/ui/entradas.h"
 #include "startup/ui/seguridad.h"
+#include "startup/ui/sin_instalacion.h"
 #include "startup/ui/usuarios.h"
 #include "uikit/ui/qtexto.h"
 
@@ -61,6 +66,93 @@ TEST(Pantallas, Entradas) {
         });
         c.corre();
     }
+}
+
+// Started from a folder that is no installation: one dialog, then the
+// picker for a new installation's folder, every text of both whole; leaving
+// them writes nothing there.
+TEST(Pantallas, FueraDeUnaInstalacion) {
+    prueba::Carpeta vacia;
+    const fs::path antes = fs::current_path();
+    fs::current_path(vacia.ruta());
+    QStringList botones;
+    int cajas = 0;
+    bool selector = false;
+    std::function<void(QWidget*)> en_la_caja = [&](QWidget* w) {
+        auto* caja = qobject_cast<QMessageBox*>(w);
+        ASSERT_TRUE(caja);
+        EXPECT_EQ(caja->windowTitle(), "Aviso del Sistema");
+        EXPECT_TRUE(caja->text().contains(QString::fromStdString(vacia.ruta().string())));
+        botones.clear();
+        QAbstractButton* sigue = nullptr;
+        for (auto* b : caja->buttons()) {
+            botones << b->text();
+            if (b->text() == (cajas == 0 ? "Crear una instalación..." : "Salir")) sigue = b;
+        }
+        ASSERT_TRUE(sigue);
+        if (cajas++ == 0) {
+            guarda(caja, "sin_instalacion");
+            // The picker comes next; closed, the dialog is back.
+            dentro([&](QWidget* d) {
+                ASSERT_TRUE(d);
+                EXPECT_EQ(d->objectName(), "nueva_instalacion");
+                EXPECT_EQ(d->windowTitle(), "Carpeta de la nueva instalación");
+                auto* crear = qobject_cast<QDialogButtonBox*>(d->findChild<QDialogButtonBox*>())
+                                  ->button(QDialogButtonBox::Save);
+                ASSERT_TRUE(crear);
+                EXPECT_EQ(crear->text(), "Crear");
+                selector = true;
+                guarda(d, "sin_instalacion_nueva");
+                dentro(en_la_caja);
+                static_cast<QDialog*>(d)->reject();
+            });
+        }
+        sigue->click();
+    };
+    dentro(en_la_caja);
+    EXPECT_FALSE(asegura_instalacion());
+    fs::current_path(antes);
+    EXPECT_EQ(cajas, 2);
+    EXPECT_TRUE(selector);
+    botones.sort();
+    EXPECT_EQ(botones.join("|"), "Crear una instalación...|Elegir una instalación...|Salir");
+    EXPECT_TRUE(fs::is_empty(vacia.ruta()));
+}
+
+// "Crear una instalación...", a folder named in the picker: the
+// installation is made there and the program goes on inside it.
+TEST(SinInstalacion, CreaLaInstalacionEnLaCarpetaNombrada) {
+    if (!fs::exists(TARVESK_BIN "/tarvesk-cli")) GTEST_SKIP() << "tarvesk-cli no construido";
+    prueba::Carpeta vacia;
+    const fs::path antes = fs::current_path();
+    fs::current_path(vacia.ruta());
+    QString informe;
+    dentro([&](QWidget* w) {
+        auto* caja = qobject_cast<QMessageBox*>(w);
+        ASSERT_TRUE(caja);
+        dentro([&](QWidget* d) {
+            auto* selector = qobject_cast<QFileDialog*>(d);
+            ASSERT_TRUE(selector);
+            selector->setDirectory(QString::fromStdString(vacia.ruta().string()));
+            selector->selectFile(QStringLiteral("tienda"));
+            // What instalar said, then on.
+            QTimer::singleShot(0, [&] {
+                dentro([&](QWidget* i) {
+                    if (auto* m = qobject_cast<QMessageBox*>(i)) informe = m->text();
+                });
+            });
+            static_cast<QDialog*>(selector)->accept();
+        });
+        for (auto* b : caja->buttons())
+            if (b->text() == QStringLiteral("Crear una instalaci\u00f3n...")) b->click();
+    });
+    const bool hecha = asegura_instalacion();
+    const fs::path ahora = fs::current_path();
+    fs::current_path(antes);
+    EXPECT_TRUE(hecha);
+    EXPECT_EQ(ahora, vacia.ruta() / "tienda");
+    EXPECT_TRUE(es_instalacion(vacia.ruta() / "tienda"));
+    EXPECT_FALSE(informe.isEmpty());
 }
 
 TEST(Pantallas, SeguridadYUsuarios) {
