@@ -500,16 +500,28 @@ bool Monitor::termina(const fs::path& documento, const Diario& d, RespuestaDoc r
                      (registrado ? "" : " ni anotarlo en el registro (" + t_.ultimo_error() + ")");
         else
             causas = "no se pudo anotar en el registro (" + t_.ultimo_error() + ")";
-        a_.aviso(e_.c_aviso,
-                 "El documento " + documento.filename().string() + " se imprimió pero "_1252 +
-                     causas +
-                     ". No se imprimirá de nuevo: el archivo sigue en su carpeta y se "_1252
-                     "terminará cuando se pueda escribir en "_1252 +
-                     (respondido ? "la carpeta de datos." : "la carpeta de documentos."),
-                 Icono::alto);
+        std::string texto = "El documento " + documento.filename().string() +
+                            " se imprimió pero "_1252 + causas +
+                            ". No se imprimirá de nuevo: el archivo sigue en su carpeta y se "_1252
+                            "terminará cuando se pueda escribir en "_1252 +
+                            (respondido ? "la carpeta de datos." : "la carpeta de documentos.");
+        // The billing program hears what the operator hears; the plain answer
+        // goes back once the log has the lines.
+        if (recoger && con_respuesta && respondido) {
+            RespuestaDoc con_nota = respuesta;
+            con_nota.mensaje += (con_nota.mensaje.empty() ? "" : ". ") + texto;
+            std::string propia = json_respuesta(respuesta);
+            if (!propia.empty() && propia.back() == '\n') propia.pop_back();
+            if (reclamo.anota("respuesta", propia) &&
+                !escribe_respuesta(documento, con_nota, error))
+                p_.anota(error);
+        }
+        a_.aviso(e_.c_aviso, texto, Icono::alto);
         return false;
     }
     punto_de_prueba("registrado");
+    if (!d.respuesta.empty() && !escribe_respuesta(documento, d.respuesta + "\n", error))
+        p_.anota(error);
     sin_registro_.erase(documento.string());
     sin_terminar_.erase(documento.string());
     std::error_code ec;

@@ -127,6 +127,8 @@ std::optional<Diario> lee_reclamo(const fs::path& reclamo) {
             d.anulado = true;
         } else if (clave == "motivo") {
             d.motivo = valor;
+        } else if (clave == "respuesta") {
+            d.respuesta = valor;
         } else if (clave == "estacion") {
             d.estacion = valor;
         } else if (clave == "pid") {

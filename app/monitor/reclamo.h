@@ -15,7 +15,8 @@
 //
 // Beside the stages it keeps what reconciling needs later: the printer's
 // counters before the first row ("antes"), how many records the log held
-// before the document's lines went in ("registro"), and a cancellation.
+// before the document's lines went in ("registro"), a cancellation, and the
+// run's answer while the one on disk carries a note ("respuesta").
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -42,6 +43,9 @@ struct Diario {
     std::optional<std::uint32_t> registro_desde;  // log records before this one's
     bool anulado = false;                         // the document left open was cancelled since
     std::string motivo;                           // what stopped it, as the printer said
+    // The run's own answer (one JSON line), kept while the answer on disk
+    // says the log is not complete yet; it goes back once it is.
+    std::string respuesta;
 };
 
 // Whether another live process holds the claim (its lock on the journal).

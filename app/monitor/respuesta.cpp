@@ -51,12 +51,16 @@ std::string json_respuesta(const RespuestaDoc& r) {
 }
 
 bool escribe_respuesta(const fs::path& documento, const RespuestaDoc& r, std::string& error) {
+    return escribe_respuesta(documento, json_respuesta(r), error);
+}
+
+bool escribe_respuesta(const fs::path& documento, const std::string& json, std::string& error) {
     // A document removed by hand left its owner and mode on its journal.
     auto permisos = permisos_de(documento);
     if (!permisos) permisos = permisos_de(reclamo_de(documento));
     fs::path destino = ruta_respuesta(documento);
     return crea_carpeta(destino.parent_path(), permisos, error) &&
-           escribe_atomico(destino, json_respuesta(r), permisos, error);
+           escribe_atomico(destino, json, permisos, error);
 }
 
 bool quita_respuesta(const fs::path& documento, std::string& error) {

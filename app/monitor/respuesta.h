@@ -38,6 +38,9 @@ std::string json_respuesta(const RespuestaDoc& r);
 // journal's, when the document is gone).
 bool escribe_respuesta(const std::filesystem::path& documento, const RespuestaDoc& r,
                        std::string& error);
+// The same with the answer's JSON already made.
+bool escribe_respuesta(const std::filesystem::path& documento, const std::string& json,
+                       std::string& error);
 
 // Removes the answer a finished document of this name left, and syncs its
 // folder: a new document of the same name is being taken, and the old answer

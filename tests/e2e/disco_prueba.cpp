@@ -175,6 +175,8 @@ class Disco : public ::testing::Test {
             std::string resp = lee_archivo(ruta_respuesta(doc)).value_or("");
             EXPECT_NE(resp.find("\"estado\":\"impreso\""), std::string::npos) << resp;
             EXPECT_EQ(resp.find("\"numero\":\"\""), std::string::npos) << resp;
+            EXPECT_EQ(resp.find("\"numero\":null"), std::string::npos) << resp;
+            EXPECT_EQ(resp.find("no se pudo"), std::string::npos) << resp;
             EXPECT_FALSE(fs::exists(doc));
             EXPECT_FALSE(fs::exists(reclamo_de(doc)));
         }
@@ -199,6 +201,10 @@ TEST_F(Disco, DatosLlenoAMitadDeFacturaNoReimprimeAvisaYTerminaAlLiberarse) {
                std::string::npos;
     })) << texto();
     EXPECT_NE(texto().find("lleno"), std::string::npos) << texto();
+    // The billing program hears it too, and its answer stays true: printed.
+    std::string resp = lee_archivo(ruta_respuesta(primera)).value_or("");
+    EXPECT_NE(resp.find("\"estado\":\"impreso\""), std::string::npos) << resp;
+    EXPECT_NE(resp.find("no se pudo anotar en el registro"), std::string::npos) << resp;
     EXPECT_TRUE(fs::exists(primera));
     EXPECT_TRUE(fs::exists(reclamo_de(primera)));
 
@@ -276,6 +282,9 @@ TEST_F(Disco, DatosDeSoloLecturaAMitadDeFacturaSeTerminaAlRepararse) {
                std::string::npos;
     })) << texto();
     EXPECT_NE(texto().find("el disco es de solo lectura"), std::string::npos) << texto();
+    EXPECT_NE(
+        lee_archivo(ruta_respuesta(doc)).value_or("").find("no se pudo anotar en el registro"),
+        std::string::npos);
     std::this_thread::sleep_for(500ms);
     EXPECT_TRUE(fs::exists(doc));
     EXPECT_EQ(cuenta(rollo(), "FACTURA No "), 1) << rollo();
