@@ -7,12 +7,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 extern char** environ;
@@ -106,9 +109,26 @@ class Proceso {
         (void)!write(escribe_, l.data(), l.size());
     }
     void mata() {
+        if (pid_ <= 0) return;  // already ended: never a kill(-1)
         kill(pid_, SIGKILL);
         waitpid(pid_, nullptr, 0);
         pid_ = -1;
+    }
+    void senal(int s) {
+        if (pid_ > 0) kill(pid_, s);
+    }
+    // Waits up to `limite` for it to end, without closing its input: its wait
+    // status, or nullopt while it still runs.
+    std::optional<int> espera(std::chrono::milliseconds limite) {
+        if (pid_ <= 0) return std::nullopt;
+        auto fin = std::chrono::steady_clock::now() + limite;
+        int st = 0;
+        while (waitpid(pid_, &st, WNOHANG) == 0) {
+            if (std::chrono::steady_clock::now() > fin) return std::nullopt;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        pid_ = -1;
+        return st;
     }
     // Closes its input and waits for its exit status.
     int termina() {

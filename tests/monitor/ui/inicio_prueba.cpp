@@ -15,6 +15,7 @@
 
 #include "../../startup/ui/banco.h"
 #include "../../uikit/ui/pantalla.h"
+#include "modales.h"
 #include "monitor/ui/inicio.h"
 #include "monitor/ui/menu.h"
 #include "monitor/ui/textos_inicio.h"
@@ -255,35 +256,6 @@ TEST(Inicio, ImprimeUnDocumentoEnElSimuladorConLaTiraYBorraElArchivo) {
     EXPECT_FALSE(w->monitoreando());  // until the window has the focus again
     EXPECT_EQ(texto(w.get(), "estadoconecta"), "Impresi\u00f3n de documento en proceso...");
 }
-
-// Runs `accion` once the modal window named `nombre` is up (inside its exec).
-void cuando_abra(const char* nombre, std::function<void(QWidget*)> accion) {
-    auto* t = new QTimer(qApp);
-    QObject::connect(t, &QTimer::timeout, [t, nombre, accion] {
-        QWidget* w = QApplication::activeModalWidget();
-        if (!w || w->objectName() != QLatin1String(nombre)) return;
-        t->stop();
-        t->deleteLater();
-        accion(w);
-        if (w->isVisible()) w->close();
-    });
-    t->start(5);
-}
-
-// Accepts every message box the window opens, keeping the last text.
-struct CierraCajas {
-    CierraCajas() {
-        QObject::connect(&t, &QTimer::timeout, [this] {
-            if (auto* caja = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-                ultima = caja->text();
-                caja->accept();
-            }
-        });
-        t.start(5);
-    }
-    QTimer t;
-    QString ultima;
-};
 
 // The main window on line, then with the printer switched off and a
 // document waiting: the state and the counts change at the next tick.
