@@ -75,10 +75,18 @@ std::chrono::milliseconds intervalo_espera(const Estado& e) {
 }
 
 std::string mensaje_interrumpido(const std::string& archivo, const std::string& desde,
-                                 const std::string& causa) {
-    return "La impresión del documento "_1252 + archivo + " se interrumpió"_1252 +
-           (desde.empty() ? "" : " (" + desde + ")") + ": " + causa +
-           ". La impresora pudo haber emitido una parte del documento, o todo. "
+                                 const std::string& causa, bool anulado) {
+    std::string r = "La impresión del documento "_1252 + archivo + " se interrumpió"_1252 +
+                    (desde.empty() ? "" : " (" + desde + ")") + ": " + causa + ". ";
+    // Once the operator cancelled what was left open, the paper holds no
+    // half of it to look for.
+    if (anulado)
+        return r +
+               "El documento que quedó abierto se anuló en la impresora. No se enviará de "_1252
+               "nuevo sin su decisión y el archivo sigue en su carpeta: ordene reimprimirlo, "_1252
+               "o apártelo.";
+    return r +
+           "La impresora pudo haber emitido una parte del documento, o todo. "
            "No se enviará de nuevo sin su decisión y el archivo sigue en su carpeta. "_1252
            "Revise el papel de la impresora: si el documento no salió completo, anule en la "_1252
            "impresora el documento que quedó abierto y ordene reimprimirlo; si salió "_1252
@@ -440,7 +448,8 @@ Pendiente Monitor::pendiente(const fs::path& documento, const Diario& d) {
                                          d.etapa == Etapa::interrumpido
                                              ? "la impresora dejó de responder"_1252
                                              : "el programa se detuvo mientras enviaba el "
-                                               "documento");
+                                               "documento",
+                                         d.anulado);
     return p;
 }
 

@@ -202,8 +202,9 @@ class Monitor {
 // so that the monitor sees it wait for the operator as one of its own.
 std::filesystem::path carpeta_externos(const Estado& e);
 
-// The message for a document interrupted at `desde`, and why.
+// The message for a document interrupted at `desde`, and why; `anulado`
+// once what it left open on the printer was cancelled.
 std::string mensaje_interrumpido(const std::string& archivo, const std::string& desde,
-                                 const std::string& causa);
+                                 const std::string& causa, bool anulado = false);
 
 }  // namespace tarvesk

@@ -5,12 +5,14 @@
 #include <signal.h>
 #include <sys/wait.h>
 
+#include <QDesktopServices>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
+#include <QUrl>
 #include <map>
 
 #include "../../cli/ejecuta.h"
@@ -138,6 +140,17 @@ TEST(Documentos, LineasRechazadasEnterasConSuNumeroYSuMotivo) {
     EXPECT_FALSE(rechazadas->isVisible());
 }
 
+// What "Abrir carpeta" asks the desktop to open, instead of a file manager.
+class Abridor : public QObject {
+    Q_OBJECT
+  public:
+    Abridor() { QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "abre"); }
+    ~Abridor() override { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
+    QStringList abiertas;
+  public slots:
+    void abre(const QUrl& url) { abiertas << url.toLocalFile(); }
+};
+
 // The lines of the roll that start with `que`, and how many.
 int cuenta(const std::string& rollo, const std::string& que) {
     int n = 0;
@@ -249,11 +262,13 @@ struct Caso {
     const char* parada;  // where vigilar dies; "": the document is refused
     std::vector<Paso> pasos;
     // After the decisions and the next ticks of the main window:
-    const char* queda;    // the form's list ("" none), "NAME|Estado"
-    int impresas;         // invoices totalled on the roll (each 627.30)
-    int anuladas;         // documents left open and cancelled
-    const char* archivo;  // where the document's file ends: cola, apartados, rechazados, "" none
-    const char* estado;   // its answer's "estado" ("" no answer)
+    const char* queda;      // the form's list ("" none), "NAME|Estado"
+    int impresas;           // invoices totalled on the roll (each 627.30)
+    int anuladas;           // documents left open and cancelled
+    const char* archivo;    // where the document's file ends: cola, apartados, rechazados, "" none
+    const char* estado;     // its answer's "estado" ("" no answer)
+    const char* carpeta;    // what "Abrir carpeta" opened ("" not asked)
+    const char* dice = "";  // what the form then tells of the waiting document
 };
 
 class TrasLaCaidaDesdeElFormulario : public ::testing::TestWithParam<Caso> {};
@@ -279,6 +294,7 @@ TEST_P(TrasLaCaidaDesdeElFormulario, LaImpresoraElRegistroYLaRespuestaLoDicen) {
 
     CierraCajas cajas;  // the start tells of the waiting document first
     Escritorio e(c.caja);
+    Abridor abridor;
     bool hecho = false;
     QString antes, preguntas;
     cuando_abra("documentos_pendientes", [&](QWidget* f) {
@@ -316,16 +332,18 @@ TEST_P(TrasLaCaidaDesdeElFormulario, LaImpresoraElRegistroYLaRespuestaLoDicen) {
     // The main window's next ticks print whatever the decisions released.
     e.w->gana_foco();
     avanza(e.b.reloj, 3000ms);  // the station polls every 2 s
-    QString despues = "?";
+    QString despues = "?", detalle;
     cuando_abra("documentos_pendientes", [&](QWidget* f) {
         auto* lista = hijo<QTableWidget>(f, "lista");
         despues = lista->rowCount() ? lista->item(0, 0)->text() + "|" + lista->item(0, 1)->text()
                                     : QString();
+        detalle = hijo<QPlainTextEdit>(f, "detalle")->toPlainText();
         EXPECT_EQ(celdas_cortadas(f), QStringList());
         guarda_pantalla(f, (std::string("documentos_caida_") + k.nombre + "_despues").c_str());
     });
     hijo<QPushButton>(e.w.get(), "menu5")->click();
     EXPECT_EQ(despues, k.queda);
+    EXPECT_TRUE(detalle.contains(QString::fromUtf8(k.dice))) << detalle.toStdString();
 
     const std::string rollo = c.rollo();
     EXPECT_EQ(totales(rollo), std::vector<std::string>(k.impresas, "627.30")) << rollo;
@@ -350,14 +368,64 @@ TEST_P(TrasLaCaidaDesdeElFormulario, LaImpresoraElRegistroYLaRespuestaLoDicen) {
         EXPECT_EQ(v == veces.end() ? 0 : v->second, k.impresas) << l;
     }
     EXPECT_EQ(veces.size(), k.impresas ? lineas.size() : 0u);
+    const QStringList abiertas =
+        *k.carpeta ? QStringList{QString::fromStdString((c.raiz / k.carpeta).string())}
+                   : QStringList();
+    EXPECT_EQ(abridor.abiertas, abiertas);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Documentos, TrasLaCaidaDesdeElFormulario,
     ::testing::Values(
         // Reprint: the open document is cancelled first, then it prints once.
-        Caso{"reimprimir", "fila:5", {{"reimprimir"}}, "", 1, 1, "", "impreso"}),
+        Caso{
+            "reimprimir", "fila:5", {{"carpeta"}, {"reimprimir"}}, "", 1, 1, "", "impreso", "cola"},
+        // Set aside: cancelled on the printer, moved, nothing printed or logged.
+        Caso{"apartar", "fila:5", {{"apartar"}}, "", 0, 1, "apartados", "apartado", ""},
+        // Cancel: the printer shows it cancelled and the document still waits;
+        // reprinted afterwards it is not cancelled again.
+        Caso{"anular",
+             "fila:5",
+             {{"anular"}},
+             "factura.txt|Interrumpido",
+             0,
+             1,
+             "cola",
+             "",
+             "",
+             "El documento que quedó abierto se anuló en la impresora"},
+        Caso{"anular_y_reimprimir",
+             "fila:5",
+             {{"anular"}, {"reimprimir"}},
+             "",
+             1,
+             1,
+             "",
+             "impreso",
+             ""},
+        // The operator says no: nothing changes.
+        Caso{"no",
+             "fila:5",
+             {{"reimprimir", false}},
+             "factura.txt|Interrumpido",
+             0,
+             0,
+             "cola",
+             "",
+             ""},
+        // A refused document: its folder opened, nothing sent.
+        Caso{"rechazado",
+             "",
+             {{"carpeta"}},
+             "factura.txt|Rechazado",
+             0,
+             0,
+             "rechazados",
+             "rechazado",
+             "cola/rechazados"}),
     [](const auto& i) { return std::string(i.param.nombre); });
 
 }  // namespace
 }  // namespace tarvesk::ui
+
+#include "documentos_prueba.moc"
