@@ -21,6 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* datos, size_t n) {
         x.zubica = fuzz::carpeta().string() + "/";
         x.c_carpeta = x.zubica;
         x.zudat = x.zubica + "datos/";
+        x.swexclusivo = true;  // as the monitor holds fiscal while it reads a document
         return x;
     }();
     static AvisosGrabados avisos;
