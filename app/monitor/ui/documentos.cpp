@@ -157,7 +157,7 @@ void documentos_pendientes::muestra_rechazos(const std::vector<Reparo>& v) {
     for (int i = 0; i < static_cast<int>(v.size()); ++i) {
         const Reparo& r = v[static_cast<std::size_t>(i)];
         auto* n = new QTableWidgetItem(r.linea ? QString::number(r.linea) : QStringLiteral("-"));
-        n->setTextAlignment(Qt::AlignRight | Qt::AlignTop);
+        n->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
         rechazos_->setItem(i, 0, n);
         rechazos_->setItem(i, 1, new QTableWidgetItem(qs(r.texto)));
         rechazos_->setItem(i, 2, new QTableWidgetItem(qs(r.motivo)));

@@ -46,6 +46,25 @@ QStringList filas(QTableWidget* t) {
     return r;
 }
 
+// The form's picture once the window manager has placed it and given it the
+// focus: a picture taken before catches the desktop beside it.
+void retrata(QWidget* f, const std::string& nombre) {
+    if (con_gestor_de_ventanas()) {
+        QPoint antes(-1, -1);
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                QTest::qWait(30);
+                const QPoint ahora = f->pos();
+                const bool quieta = f->isActiveWindow() && ahora == antes;
+                antes = ahora;
+                return quieta;
+            },
+            10000))
+            << nombre;
+    }
+    guarda_pantalla(f, nombre.c_str());
+}
+
 // A station whose printer is the Dornix simulator, in this process, and a
 // monitor over it as the main window has one.
 struct Estacion : Instalacion {
@@ -120,7 +139,7 @@ TEST(Documentos, LineasRechazadasEnterasConSuNumeroYSuMotivo) {
         << incompleto[0].toStdString();
     EXPECT_TRUE(incompleto[0].contains("04")) << incompleto[0].toStdString();
     EXPECT_EQ(textos_cortados(&f) + celdas_cortadas(&f), QStringList());
-    guarda_pantalla(&f, "documentos_incompleto");
+    retrata(&f, "documentos_incompleto");
 
     // The refused file: each refused line, in the file's order.
     lista->selectRow(1);
@@ -133,7 +152,7 @@ TEST(Documentos, LineasRechazadasEnterasConSuNumeroYSuMotivo) {
         << rechazado[1].toStdString();
     for (const auto& r : rechazado) EXPECT_FALSE(r.section('|', 2).isEmpty()) << r.toStdString();
     EXPECT_EQ(textos_cortados(&f) + celdas_cortadas(&f), QStringList());
-    guarda_pantalla(&f, "documentos_rechazado");
+    retrata(&f, "documentos_rechazado");
 
     // Nothing refused: no empty table in the way.
     lista->clearSelection();
@@ -303,7 +322,7 @@ TEST_P(TrasLaCaidaDesdeElFormulario, LaImpresoraElRegistroYLaRespuestaLoDicen) {
         ASSERT_EQ(lista->rowCount(), 1);
         antes = lista->item(0, 0)->text() + "|" + lista->item(0, 1)->text();
         EXPECT_EQ(celdas_cortadas(f), QStringList());
-        guarda_pantalla(f, (std::string("documentos_caida_") + k.nombre).c_str());
+        retrata(f, std::string("documentos_caida_") + k.nombre);
         for (const Paso& p : k.pasos) {
             e.b.avisos.respuestas.push_back(p.si);
             auto* b = hijo<QPushButton>(f, p.boton);
@@ -339,7 +358,7 @@ TEST_P(TrasLaCaidaDesdeElFormulario, LaImpresoraElRegistroYLaRespuestaLoDicen) {
                                     : QString();
         detalle = hijo<QPlainTextEdit>(f, "detalle")->toPlainText();
         EXPECT_EQ(celdas_cortadas(f), QStringList());
-        guarda_pantalla(f, (std::string("documentos_caida_") + k.nombre + "_despues").c_str());
+        retrata(f, std::string("documentos_caida_") + k.nombre + "_despues");
     });
     hijo<QPushButton>(e.w.get(), "menu5")->click();
     EXPECT_EQ(despues, k.queda);

@@ -56,7 +56,10 @@ inline QImage imagen_de(QWidget* w) {
     QRect r;
     const bool pintada = QTest::qWaitFor(
         [&] {
-            r = QRect(w->mapToGlobal(QPoint(0, 0)), w->size());  // frameless: no frame to add
+            // Frameless: no frame to add. The window's own geometry, not
+            // mapToGlobal, which reads (0, 0) for a dialog of the main window
+            // once the manager has put it in a frame of its own.
+            r = w->geometry();
             img = w->screen()->grabWindow(0, r.x(), r.y(), r.width(), r.height()).toImage();
             return diferentes(img) > 50;
         },
