@@ -1,5 +1,6 @@
 #include "texto.h"
 
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <system_error>
@@ -147,6 +148,27 @@ std::optional<std::filesystem::path> busca_sin_caso(const std::filesystem::path&
         if (igual_sin_caso(it->path().filename().string(), nombre)) return it->path();
     }
     return std::nullopt;
+}
+
+std::string mensaje_errno(int e) {
+    switch (e) {
+        case ENOENT:
+            return "no existe";
+        case EACCES:
+        case EPERM:
+            return "permiso denegado";
+        case EISDIR:
+            return "es una carpeta";
+        case ENOSPC:
+        case EDQUOT:
+            return "el disco está lleno"_1252;
+        case EROFS:
+            return "el disco es de solo lectura";
+        case EIO:
+            return "error de entrada o salida del disco";
+        default:
+            return "error del sistema " + std::to_string(e);
+    }
 }
 
 }  // namespace tarvesk

@@ -25,6 +25,9 @@ std::string ceros(long long v, int ancho);  // zero-padded, e.g. ceros(7, 4) == 
 std::string utf8_de_1252(std::string_view s);
 std::string cp1252_de_utf8(std::string_view s);
 
+// Why a system call failed, in the operator's words (errno).
+std::string mensaje_errno(int e);
+
 // Installation folders are case-insensitive: the entry of `carpeta` whose name
 // equals `nombre` without regard to case (the exact name preferred).
 std::optional<std::filesystem::path> busca_sin_caso(const std::filesystem::path& carpeta,

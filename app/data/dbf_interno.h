@@ -53,24 +53,6 @@ inline bool es_memo(char t) {
     return t == 'M' || t == 'G' || t == 'W';
 }
 
-inline std::string mensaje_errno(int e) {
-    switch (e) {
-        case ENOENT:
-            return "no existe";
-        case EACCES:
-        case EPERM:
-            return "permiso denegado";
-        case EISDIR:
-            return "es una carpeta";
-        case ENOSPC:
-            return "el disco está lleno"_1252;
-        case EROFS:
-            return "el disco es de solo lectura";
-        default:
-            return "error del sistema " + num(e);
-    }
-}
-
 inline bool cerrojo(int fd, short tipo, off_t desde, off_t largo) {
     struct flock f {};
     f.l_type = tipo;

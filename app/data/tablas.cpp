@@ -9,7 +9,6 @@
 
 #include "comun/cp1252.h"
 #include "comun/texto.h"
-#include "data/dbf_interno.h"
 
 namespace tarvesk {
 
@@ -152,7 +151,7 @@ bool Tablas::prepara(std::string_view dado, fs::path& ruta, bool crear) {
                 std::error_code otro;
                 fs::remove(parcial, otro);
                 traza("No se puede copiar " + entrada.path().string() + " a " + destino.string() +
-                      ": " + dbf::interno::mensaje_errno(ec.value()));
+                      ": " + mensaje_errno(ec.value()));
                 return false;
             }
             copiado = true;

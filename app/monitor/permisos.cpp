@@ -4,8 +4,8 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 
+#include "comun/texto.h"
 #include "monitor/reclamo.h"
 
 namespace tarvesk {
@@ -32,7 +32,7 @@ bool escribe_atomico(const fs::path& destino, const std::string& texto,
                    ("." + destino.filename().string() + "." + std::to_string(::getpid()) + ".tmp");
     int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0) {
-        error = "No se pudo crear " + tmp.string() + ": " + std::strerror(errno);
+        error = "No se pudo crear " + tmp.string() + ": " + mensaje_errno(errno);
         return false;
     }
     iguala_permisos(fd, doc);
@@ -51,7 +51,7 @@ bool escribe_atomico(const fs::path& destino, const std::string& texto,
         return true;
     }
     if (ok) razon = errno;
-    error = "No se pudo escribir " + destino.string() + ": " + std::strerror(razon ? razon : EIO);
+    error = "No se pudo escribir " + destino.string() + ": " + mensaje_errno(razon ? razon : EIO);
     ::unlink(tmp.c_str());
     return false;
 }
@@ -63,7 +63,7 @@ bool crea_carpeta(const fs::path& carpeta, const std::optional<struct stat>& doc
     mode_t modo = doc ? (doc->st_mode & 0666) : 0600;
     modo |= (modo & 0444) >> 2;  // search wherever reading is allowed
     if (::mkdir(carpeta.c_str(), modo | 0700) != 0 && errno != EEXIST) {
-        error = "No se pudo crear la carpeta " + carpeta.string() + ": " + std::strerror(errno);
+        error = "No se pudo crear la carpeta " + carpeta.string() + ": " + mensaje_errno(errno);
         return false;
     }
     int fd = ::open(carpeta.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

@@ -10,6 +10,7 @@
 #include <map>
 #include <mutex>
 
+#include "comun/texto.h"
 #include "monitor/permisos.h"
 #include "printing/documento.h"
 
@@ -177,7 +178,7 @@ std::optional<Reclamo> Reclamo::toma(const fs::path& documento, const std::strin
     int fd = ::open(ruta.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0) {
         if (errno != EEXIST)
-            error = "No se pudo reclamar " + documento.string() + ": " + std::strerror(errno);
+            error = "No se pudo reclamar " + documento.string() + ": " + mensaje_errno(errno);
         return std::nullopt;
     }
     iguala_permisos(fd, permisos_de(documento));
@@ -189,7 +190,7 @@ std::optional<Reclamo> Reclamo::toma(const fs::path& documento, const std::strin
     s += "archivo " + documento.filename().string() + "\n";
     bool ok = escribe_todo(fd, s);
     if (!ok) {
-        error = "No se pudo escribir el reclamo " + ruta.string() + ": " + std::strerror(errno);
+        error = "No se pudo escribir el reclamo " + ruta.string() + ": " + mensaje_errno(errno);
         ::unlink(ruta.c_str());
         ::close(fd);
         return std::nullopt;

@@ -237,6 +237,7 @@ TEST_F(Disco, CarpetaVigiladaLlenaAMitadDeFacturaGuardaLaRespuestaParaDespues) {
     ASSERT_TRUE(espera_hasta([&] {
         return texto().find("no se pudo escribir su respuesta") != std::string::npos;
     })) << texto();
+    EXPECT_NE(texto().find("el disco está lleno"), std::string::npos) << texto();
     std::this_thread::sleep_for(500ms);
     EXPECT_TRUE(fs::exists(doc));
     EXPECT_EQ(cuenta(rollo(), "FACTURA No "), 1) << rollo();
