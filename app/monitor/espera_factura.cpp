@@ -1,5 +1,6 @@
 #include "monitor/espera_factura.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -494,7 +495,9 @@ bool Monitor::termina(const fs::path& documento, const Diario& d, RespuestaDoc r
     bool respondido = !recoger || !con_respuesta || escribe_respuesta(documento, respuesta, error);
     if (!respondido) p_.anota(error);
     punto_de_prueba("respuesta");
-    bool registrado = registra(reclamo, d, lineas_registro(d.texto));
+    bool ya_dicho = sin_registro_.count(documento.string()) > 0;
+    bool registrado =
+        (!ya_dicho || registro_posible()) && registra(reclamo, d, lineas_registro(d.texto));
     if (!respondido || !registrado) {
         // Printed but not answered or not logged: the file and its journal
         // stay, so nothing is printed again and the billing program never
@@ -539,6 +542,29 @@ bool Monitor::termina(const fs::path& documento, const Diario& d, RespuestaDoc r
     if (recoger && lee_archivo(documento) == d.texto) fs::remove(documento, ec);
     reclamo.suelta();
     return true;
+}
+
+// Whether the log could take lines now, found out without a word: a retry
+// for a document the operator already heard of must not bring back the table
+// notices (message boxes on the desktop) at every poll while the disk stays
+// full or read-only.
+bool Monitor::registro_posible() {
+    if (t_.abierta("rreporte")) return true;
+    fs::path ruta = t_.ruta_de("rreporte");
+    std::error_code ec;
+    if (fs::exists(ruta, ec)) {
+        int fd = ::open(ruta.c_str(), O_RDWR | O_CLOEXEC);
+        if (fd >= 0) ::close(fd);
+        return fd >= 0;
+    }
+    // Not there yet: it is made from its pristine copy, which needs room.
+    fs::path prueba = ruta.parent_path() / ".tarvesk-espacio";
+    int fd = ::open(prueba.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) return false;
+    bool cabe = ::posix_fallocate(fd, 0, 64 * 1024) == 0;
+    ::close(fd);
+    ::unlink(prueba.c_str());
+    return cabe;
 }
 
 // A journal cut short at its creation, before its text: nothing was sent

@@ -150,6 +150,7 @@ class Monitor {
     bool termina(const std::filesystem::path& documento, const Diario& d, RespuestaDoc respuesta,
                  bool recoger, bool con_respuesta = true);
     bool registra(Reclamo& reclamo, const Diario& d, const std::vector<std::string>& lineas);
+    bool registro_posible();
     void descarta_incompleto(const std::filesystem::path& reclamo);
     // Own journals left at "impreso" (a log that could not be written) are
     // finished; the ones waiting for the operator are returned.

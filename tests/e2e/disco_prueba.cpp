@@ -218,6 +218,8 @@ TEST_F(Disco, DatosLlenoAMitadDeFacturaNoReimprimeAvisaYTerminaAlLiberarse) {
     EXPECT_TRUE(fs::exists(primera));
     EXPECT_TRUE(fs::exists(segunda));
 
+    // Told once: the table's notices do not come back at every poll.
+    EXPECT_EQ(cuenta(texto(), "Verifique sus Datos"), 2) << texto();
     fs::remove(relleno);
     ASSERT_TRUE(espera_hasta([&] { return !fs::exists(primera) && !fs::exists(segunda); }))
         << texto();
