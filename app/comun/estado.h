@@ -99,6 +99,7 @@ struct EstadoCorrida {
     bool swfiscal = false;     // the check found the printer on line
     bool swpuerto = false;     // the check opened the port
     bool swimpreso = false;    // a printing run sent a document (the main window clears it)
+    bool swsinpausas = false;  // the printing runs skip the strip's display pauses
     std::string c_arimprimir;  // the document waiting while a due Z is printed
     bool c_impresora_de_prueba =
         false;  // the printer is a stand-in of the test bench: every title says so

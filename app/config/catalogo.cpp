@@ -22,6 +22,7 @@ constexpr const char* sistema = "Sistema";
 constexpr const char* estacion = "Estación"_1252;
 constexpr const char* empresa = "Datos de la Empresa";
 constexpr const char* soporte = "Soporte (tarvesk.ini)";
+constexpr const char* pausas = "Pausas de la tira (tarvesk.ini)";
 
 int valor_letra(char c) {
     switch (c) {
@@ -285,6 +286,17 @@ const std::vector<Ajuste>& catalogo() {
          empresa,
          {"xcontrol", "contribuye"},
          TipoAjuste::logico},
+        // Off, the strip keeps the pauses that pace it for the eye.
+        {"sin_pausas",
+         "Imprimir sin pausas (vigilar e imprimir)",
+         pausas,
+         {"", ""},
+         TipoAjuste::interruptor},
+        {"zetas_sin_pausas",
+         "Obtener ZETA(S) sin pausas",
+         pausas,
+         {"", ""},
+         TipoAjuste::interruptor},
         // The support texts of the error dialog, the loading screen and the
         // contact window: none until the shop sets them.
         {"telefono_soporte",
@@ -362,6 +374,8 @@ std::string Configuracion::muestra(const Ajuste& a) {
             return dispositivo_de(e_, p_.texto({"ximpresora", "puerto"})).value_or("");
         case TipoAjuste::soporte:
             return ajuste(lee_ajustes(ajustes_instalacion(e_)), a.clave);
+        case TipoAjuste::interruptor:
+            return ajuste_si(lee_ajustes(ajustes_instalacion(e_)), a.clave) ? "si" : "no";
         default:
             return p_.texto(a.enlace);
     }
@@ -454,6 +468,7 @@ Configuracion::Resultado Configuracion::cambia(
                 return {lee_numero(t).value_or(0), "", ""};
             }
             case TipoAjuste::logico:
+            case TipoAjuste::interruptor:
             case TipoAjuste::cola: {
                 auto b = si_no(v);
                 if (!b) return {std::nullopt, "debe ser si o no", ""};
@@ -576,6 +591,9 @@ Configuracion::Resultado Configuracion::cambia(
         bool bien = true;
         if (c.a->clase == TipoAjuste::soporte)
             bien = escribe_ajuste(ajustes_instalacion(e_), c.a->clave, c.texto);
+        else if (c.a->clase == TipoAjuste::interruptor)
+            bien = escribe_ajuste(ajustes_instalacion(e_), c.a->clave,
+                                  std::get<bool>(c.valor) ? "si" : "no");
         else if (c.a->clase == TipoAjuste::dispositivo)
             bien = escribe_ajuste(ajustes_instalacion(e_),
                                   clave_de_puerto(numero_de_puerto(puerto)), c.texto);

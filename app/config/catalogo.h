@@ -53,6 +53,7 @@ enum class TipoAjuste {
     rif,
     dispositivo,  // the device of the configured COMn, kept in tarvesk.ini
     soporte,      // a support text of tarvesk.ini, under its own key
+    interruptor,  // si/no of tarvesk.ini, under its own key; no unless set
 };
 
 struct Ajuste {

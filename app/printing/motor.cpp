@@ -375,7 +375,7 @@ void MotorImpresion::simulando(const std::string& texto) {
 }
 
 void MotorImpresion::pausa(std::chrono::milliseconds ms) {
-    if (!sin_pausas_) r_.espera(ms);
+    if (!sin_pausas_ && !e_.swsinpausas) r_.espera(ms);
 }
 
 }  // namespace tarvesk

@@ -66,6 +66,7 @@ class MotorImpresion {
 
     // For a run nobody watches: the strip and the counter are still shown,
     // without the pauses that pace them for the eye. The rows are the same.
+    // (Estado::swsinpausas asks the same of every run while it is set.)
     void sin_pausas(bool s) { sin_pausas_ = s; }
 
     const Corrida& corrida() const { return corrida_; }

@@ -8,6 +8,7 @@
 #include <map>
 #include <system_error>
 
+#include "comun/ajustes.h"
 #include "comun/cp1252.h"
 #include "comun/texto.h"
 #include "printing/documento.h"
@@ -48,6 +49,10 @@ class Carpeta {
 };
 
 }  // namespace
+
+bool zetas_sin_pausas(const Estado& e) {
+    return ajuste_si(lee_ajustes(ajustes_instalacion(e)), clave_zetas_sin_pausas);
+}
 
 ObtencionZ::ObtencionZ(Estado& estado, Tablas& tablas, Avisos& avisos, Reloj& reloj)
     : e_(estado), tablas_(tablas), avisos_(avisos), reloj_(reloj) {}

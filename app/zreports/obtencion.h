@@ -25,6 +25,11 @@
 
 namespace tarvesk {
 
+// The installation setting (tarvesk.ini) that lets the desktop program's Z
+// fetch run without the printing form's display pauses; off unless set.
+inline constexpr const char* clave_zetas_sin_pausas = "zetas_sin_pausas";
+bool zetas_sin_pausas(const Estado& e);
+
 inline constexpr const char* msg_sin_datos = "No existen datos de Reportes Z a registrar...";
 inline constexpr const char* msg_dornix_sin_lectura =
     "La lectura de los Reportes Z no está disponible para la familia de impresoras DORNIX."_1252;

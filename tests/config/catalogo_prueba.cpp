@@ -125,7 +125,9 @@ TEST(Puertos, LaListaDelFormularioEsLaQueSeAcepta) {
 }
 
 TEST_F(Catalogo, CambiaConLasReglasDeLosFormularios) {
+    EXPECT_EQ(valor("zetas_sin_pausas"), "no");  // the pauses stay unless set
     auto r = c.cambia({{"Modelo de impresora", "factory"},
+                       {"zetas_sin_pausas", "S\xcd"},
                        {"ffecha", "ddmmaa"},
                        {"horaz", "30"},
                        {"iva1", "16,5"},
@@ -144,6 +146,8 @@ TEST_F(Catalogo, CambiaConLasReglasDeLosFormularios) {
     EXPECT_EQ(valor("rif"), "J-31234567-8");
     EXPECT_EQ(valor("puerto"), "COM12");
     EXPECT_EQ(ajuste(lee_ajustes(raiz / "tarvesk.ini"), "com12"), "/dev/ttyUSB0");
+    EXPECT_EQ(valor("zetas_sin_pausas"), "si");
+    EXPECT_EQ(ajuste(lee_ajustes(raiz / "tarvesk.ini"), "zetas_sin_pausas"), "si");
     // The check digit and the pattern are told, not refused.
     std::string avisos_dados;
     for (const auto& a : r.avisos) avisos_dados += a + "\n";
@@ -165,6 +169,7 @@ TEST_F(Catalogo, CambiaConLasReglasDeLosFormularios) {
                                                           {"ntrama", "NOHAY"},
                                                           {"dispositivo", "ttyUSB0"},
                                                           {"bits32", "quizas"},
+                                                          {"sin_pausas", "quizas"},
                                                           {"iva2", "8.123"}}) {
         auto m = c.cambia({{clave, malo}});
         EXPECT_EQ(m.errores.size(), 1u) << clave << "=" << malo;

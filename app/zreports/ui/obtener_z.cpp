@@ -134,7 +134,17 @@ void obtener_z::cambia_carpeta() {
 void obtener_z::obtiene() {
     if (!familia_ || !obtencion_.obtiene(rango(), *familia_)) return;
     pendiente_ = true;
-    en_.imprimir();
+    {
+        // The setting is read when the button is pressed: a change made
+        // meanwhile counts. It holds for this fetch's printing run only.
+        struct Restaura {
+            bool& sw;
+            bool antes;
+            ~Restaura() { sw = antes; }
+        } restaura{en_.kit.estado.swsinpausas, en_.kit.estado.swsinpausas};
+        restaura.sw = restaura.antes || zetas_sin_pausas(en_.kit.estado);
+        en_.imprimir();
+    }
     // The parse pass runs once the printing form has handed the focus back.
     tras_imprimir_->arranca();
 }

@@ -13,8 +13,10 @@
 
 #include "../../fakes/banco.h"
 #include "apoyo.h"
+#include "comun/ajustes.h"
 #include "comun/texto.h"
 #include "monitor/ui/menu.h"
+#include "printing/ui/imprimir_ticket.h"
 #include "uikit/ui/boton_cmd_img.h"
 #include "zreports/ui/imprimez.h"
 #include "zreports/ui/obtener_z.h"
@@ -140,6 +142,75 @@ TEST_F(ObtenerZ, LecturaCompletaConVinculoPropioHastaLaHojaXls) {
     EXPECT_TRUE(pendiente_antes);
     EXPECT_FALSE(pendiente_despues);
     revisa_lectura_5_a_7(mensaje);
+}
+
+// The desktop road: the fetch runs in the printing form, as the main window
+// opens it. Its display pauses stay unless the installation turns them off
+// for "Obtener ZETA(S)"; the rows, what the printer is sent and the workbook
+// are the same either way.
+TEST_F(ObtenerZ, LasPausasDeLaTiraSeQuitanSoloConElAjuste) {
+    con_pnp(7);
+    Entorno escritorio{kit, t, sesion.get(), [this] { abre_imprimir_ticket(kit, t, *sesion); }, {}};
+    struct Lectura {
+        std::vector<std::chrono::milliseconds> esperas;
+        std::vector<std::string> filas, muestra, enviado;
+        std::string hoja;
+    };
+    auto lee = [&] {
+        Lectura l;
+        impresora->olvida_diario();
+        reloj.al_esperar = [&](std::chrono::milliseconds ms) { l.esperas.push_back(ms); };
+        QString mensaje;
+        dentro([&](QWidget* w) {
+            hijo<QSpinBox>(w, "desde")->setValue(5);
+            hijo<QSpinBox>(w, "hasta")->setValue(7);
+            dentro([&](QWidget* ticket) {
+                EXPECT_EQ(ticket->objectName(), "imprimir_ticket");
+                avanza(reloj, 500ms);  // the run starts half a second after the form opens
+            });
+            hijo<boton_cmd_img>(w, "obtener")->boton()->click();
+            lee_mensaje(mensaje);
+            avanza(reloj, 60ms);
+        });
+        abre_obtener_z(escritorio);
+        reloj.al_esperar = nullptr;
+        EXPECT_TRUE(mensaje.startsWith("Archivo: Z_EOA7001234_0005_0007 creado"))
+            << qPrintable(mensaje);
+        EXPECT_FALSE(e.swsinpausas);  // for the fetch's run only
+        if (t.abrir("salida")) {
+            t.actual().recorre([&](dbf::Tabla& f) {
+                l.filas.push_back(f.texto("linea") + "|" + f.texto("imprime") + "|" +
+                                  f.texto("recibe"));
+                l.muestra.push_back(recorta_der(f.texto("imprime")));
+                return true;
+            });
+            t.f_cerrar("salida");
+        }
+        for (const auto& c : impresora->llamadas())
+            if (c.rfind("PFcomando", 0) == 0 || c.rfind("PFultimo", 0) == 0) l.enviado.push_back(c);
+        l.hoja = lee_archivo(raiz / "XLS" / "Z_EOA7001234_0005_0007.xls").value_or("");
+        return l;
+    };
+
+    Lectura con = lee();              // tarvesk.ini without the setting
+    ASSERT_EQ(con.filas.size(), 8u);  // Z 4 to 7: the download and its answer file
+    const auto validar = 300ms;       // the form's own "Validando información"
+    std::size_t lineas = 0;           // a row shows each line of its display text
+    for (const auto& texto : con.muestra)
+        lineas += std::max<std::size_t>(1, lineas_de(texto).size());
+    // "Conectando..." and the counter, then the rows and the strip cleared.
+    std::vector<std::chrono::milliseconds> pausas{validar, 200ms, 200ms};
+    pausas.insert(pausas.end(), lineas, 200ms);
+    pausas.insert(pausas.end(), lineas_tira, 50ms);
+    EXPECT_EQ(con.esperas, pausas);
+
+    ASSERT_TRUE(escribe_ajuste(raiz / "tarvesk.ini", clave_zetas_sin_pausas, "si"));
+    Lectura sin = lee();
+    EXPECT_EQ(sin.esperas, std::vector<std::chrono::milliseconds>{validar});
+    EXPECT_EQ(sin.filas, con.filas);
+    EXPECT_EQ(sin.enviado, con.enviado);
+    EXPECT_FALSE(con.hoja.empty());
+    EXPECT_EQ(sin.hoja, con.hoja);
 }
 
 class ZetaAnterior : public Formulario {};
