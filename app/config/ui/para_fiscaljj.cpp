@@ -1,5 +1,7 @@
 #include "para_fiscaljj.h"
 
+#include <algorithm>
+
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QTabWidget>
@@ -19,7 +21,8 @@ QTableWidget* rejilla(const QString& cabecera, const char* nombre, QWidget* padr
     t->setEditTriggers(QAbstractItemView::NoEditTriggers);
     t->setSelectionBehavior(QAbstractItemView::SelectRows);
     t->setSelectionMode(QAbstractItemView::SingleSelection);
-    t->verticalHeader()->setDefaultSectionSize(22);
+    t->setWordWrap(true);
+    t->verticalHeader()->setMinimumSectionSize(22);
     t->setMinimumWidth(420);
     return t;
 }
@@ -62,6 +65,20 @@ para_fiscaljj::para_fiscaljj(Tablas& tablas, QWidget* padre)
     };
     enlaza(recibidos_, enviados_);
     enlaza(enviados_, recibidos_);
+    // A long line wraps and its row grows, at any scale; the row beside it
+    // grows with it so a received line stays level with what it became.
+    auto iguala = [this] {
+        recibidos_->resizeRowsToContents();
+        enviados_->resizeRowsToContents();
+        for (int f = 0; f < recibidos_->rowCount(); ++f) {
+            int alto = std::max(recibidos_->rowHeight(f), enviados_->rowHeight(f));
+            recibidos_->setRowHeight(f, alto);
+            enviados_->setRowHeight(f, alto);
+        }
+    };
+    for (auto* t : {recibidos_, enviados_})
+        connect(t->horizontalHeader(), &QHeaderView::sectionResized, this, iguala);
+    iguala();
     if (recibidos_->rowCount() > 0) recibidos_->setCurrentCell(0, 0);
 }
 

@@ -100,6 +100,7 @@ TEST_F(Pantallas, FormulariosDeConfiguracion) {
     {
         para_fiscaljj v(t);
         foto(&v, "para_fiscaljj");
+        EXPECT_EQ(celdas_cortadas(&v).join(u'\n').toStdString(), "");
     }
 
     escribe("z0007.txt",
