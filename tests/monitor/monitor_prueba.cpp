@@ -912,6 +912,25 @@ TEST_F(Vigilancia, AjusteDeInstalacionQuitaLasPausas) {
     }
 }
 
+// The document cannot be put into the fiscal table: nothing is sent, the
+// file waits, and the status line says why.
+TEST_F(Vigilancia, FiscalImposibleNoEnviaYDicePorQue) {
+    fs::path f = escribe("a.txt", factura);
+    ASSERT_TRUE(t.abrir("fiscal"));
+    t.cierra_todas();
+    fs::path fiscal = t.ruta_de("fiscal");
+    fs::remove(fiscal);
+    fs::create_directory(fiscal);  // a table that cannot be opened
+    EXPECT_EQ(m().tick(), Tic::sin_enviar);
+    EXPECT_TRUE(s.llamadas.empty());
+    EXPECT_TRUE(fs::exists(f));
+    EXPECT_FALSE(fs::exists(reclamo_de(f)));
+    ASSERT_FALSE(avisos.estados.empty());
+    EXPECT_NE(avisos.estados.back().find("No se pudo preparar el documento a.txt"),
+              std::string::npos)
+        << avisos.estados.back();
+}
+
 // The log cannot be written (a full disk, a read-only datos/): the printed
 // document is neither printed again nor lost, the operator is told once, and
 // the log is completed as soon as it can take the lines.
