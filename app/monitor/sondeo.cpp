@@ -5,6 +5,7 @@
 #include "comun/ajustes.h"
 #include "comun/texto.h"
 #include "monitor/archivo_imprimir.h"
+#include "monitor/espera_factura.h"
 #include "monitor/reclamo.h"
 
 namespace tarvesk {
@@ -21,9 +22,12 @@ std::chrono::seconds intervalo_sondeo(const Estado& e) {
 Sondeo::Sondeo(const Estado& e, SesionImpresora& s, Reloj& r)
     : e_(e), s_(s), r_(r), cada_(intervalo_sondeo(e)), oida_(r.ahora()) {}
 
+// A live claim in the watched folder, or on a copy `imprimir` prints from
+// outside it, means another process may be inside a document.
 bool Sondeo::libre() const {
-    for (const auto& r : reclamos_en(patron_de(e_).carpeta))
-        if (reclamo_vivo(r)) return false;
+    for (const auto& carpeta : {patron_de(e_).carpeta, carpeta_externos(e_)})
+        for (const auto& r : reclamos_en(carpeta))
+            if (reclamo_vivo(r)) return false;
     return true;
 }
 

@@ -147,34 +147,39 @@ TEST_F(Sondeos, ElIntervaloDeTarveskIni) {
 
 // Another process printing from the folder holds its claim: the printer is
 // its until the claim goes.
+// In the watched folder, or on a copy `imprimir` prints from outside it.
 TEST_F(Sondeos, NoMientrasOtroProcesoTieneUnReclamo) {
-    ImpresoraContada s(e, avisos);
-    Sondeo sondeo(e, s, reloj);
-    const fs::path doc = raiz / "entrada/a.txt";
-    std::ofstream(doc) << "<FACTURA>\r\n<FIN>\r\n";
-    int listo[2], fin[2];
-    ASSERT_EQ(::pipe(listo), 0);
-    ASSERT_EQ(::pipe(fin), 0);
-    pid_t hijo = ::fork();
-    if (hijo == 0) {
-        std::string error;
-        auto r = Reclamo::toma(doc, "otra:/caja", error);
-        char c = r ? 'y' : 'n';
-        (void)!::write(listo[1], &c, 1);
-        (void)!::read(fin[0], &c, 1);
-        ::_exit(0);
+    for (const char* donde : {"entrada/a.txt", "externos/b.txt"}) {
+        SCOPED_TRACE(donde);
+        ImpresoraContada s(e, avisos);
+        Sondeo sondeo(e, s, reloj);
+        const fs::path doc = raiz / donde;
+        fs::create_directories(doc.parent_path());
+        std::ofstream(doc) << "<FACTURA>\r\n<FIN>\r\n";
+        int listo[2], fin[2];
+        ASSERT_EQ(::pipe(listo), 0);
+        ASSERT_EQ(::pipe(fin), 0);
+        pid_t hijo = ::fork();
+        if (hijo == 0) {
+            std::string error;
+            auto r = Reclamo::toma(doc, "otra:/caja", error);
+            char c = r ? 'y' : 'n';
+            (void)!::write(listo[1], &c, 1);
+            (void)!::read(fin[0], &c, 1);
+            ::_exit(0);
+        }
+        char c = 0;
+        ASSERT_EQ(::read(listo[0], &c, 1), 1);
+        ASSERT_EQ(c, 'y');
+        reloj.avanza(1h);
+        EXPECT_EQ(sondeo.tras_tic(Tic::esperando), std::nullopt);
+        EXPECT_EQ(s.estatus, 0);
+        (void)!::write(fin[1], "x", 1);
+        ::waitpid(hijo, nullptr, 0);
+        // Its journal stays behind (the child died holding it), but nobody holds it.
+        EXPECT_EQ(sondeo.tras_tic(Tic::esperando), true);
+        for (int fd : {listo[0], listo[1], fin[0], fin[1]}) ::close(fd);
     }
-    char c = 0;
-    ASSERT_EQ(::read(listo[0], &c, 1), 1);
-    ASSERT_EQ(c, 'y');
-    reloj.avanza(1h);
-    EXPECT_EQ(sondeo.tras_tic(Tic::esperando), std::nullopt);
-    EXPECT_EQ(s.estatus, 0);
-    (void)!::write(fin[1], "x", 1);
-    ::waitpid(hijo, nullptr, 0);
-    // Its journal stays behind (the child died holding it), but nobody holds it.
-    EXPECT_EQ(sondeo.tras_tic(Tic::esperando), true);
-    for (int fd : {listo[0], listo[1], fin[0], fin[1]}) ::close(fd);
 }
 
 // The status codes the simulator received since line `desde` of its journal.
