@@ -15,6 +15,7 @@
 
 #include "documentos.h"
 #include "menu.h"
+#include "monitor/candado.h"
 #include "monitor/carpeta_vigilada.h"
 #include "monitor/verifica.h"
 #include "printing/familia.h"
@@ -149,22 +150,36 @@ inicio::inicio(Kit& kit, Tablas& tablas, const DatosSoporte& soporte, AtajoCalcu
         titulo_->setText(titulo_->text() + " - " + marca_impresora_de_prueba);
     auto pantalla = std::make_unique<PantallaVentana>(kit_, this);
     pantalla_ = std::move(pantalla);
-    if (sesion_) {
-        monitor_ =
-            std::make_unique<Monitor>(e, t_, *sesion_, kit_.reloj, avisos_monitor_, *pantalla_);
-        monitor_->recupera();
-        sondeo_ = std::make_unique<Sondeo>(e, *sesion_, kit_.reloj);
-        // Files refused before this start are no news; unfinished ones are.
-        for (const auto& d : documentos_operador(*monitor_, e))
-            if (d.estado == EstadoDoc::rechazado) conocidos_.insert(d.nombre + "|" + d.desde);
-        monitor_->antes_de_importar([this] { return formularios_.z_al_dia(*menu_); });
-    }
+    toma_monitor();
     menu_ = std::make_unique<MenuPrincipal>(MenuPrincipal{kit_, t_, sesion_.get(),
                                                           [this] { imprime_formulario(); },
                                                           [this] { abre_usuarios(kit_, t_); }});
 }
 
 inicio::~inicio() = default;
+
+// The window monitors the folder only while no `vigilar` does: two monitors
+// would share the fiscal and salida tables and take each other's claims.
+// Tried again at each poll, so the window takes over once the other stops.
+void inicio::toma_monitor() {
+    if (monitor_ || !sesion_) return;
+    Estado& e = kit_.estado;
+    auto candado = std::make_unique<Candado>(e.zubica.empty() ? "." : e.zubica);
+    if (!candado->tomado()) {
+        otro_monitor_ = "Ya hay un monitor vigilando desde " + e.zubica +
+                        ": esta ventana no toma documentos mientras siga";
+        return;
+    }
+    otro_monitor_.reset();
+    candado_ = std::move(candado);
+    monitor_ = std::make_unique<Monitor>(e, t_, *sesion_, kit_.reloj, avisos_monitor_, *pantalla_);
+    monitor_->recupera();
+    sondeo_ = std::make_unique<Sondeo>(e, *sesion_, kit_.reloj);
+    // Files refused before this start are no news; unfinished ones are.
+    for (const auto& d : documentos_operador(*monitor_, e))
+        if (d.estado == EstadoDoc::rechazado) conocidos_.insert(d.nombre + "|" + d.desde);
+    monitor_->antes_de_importar([this] { return formularios_.z_al_dia(*menu_); });
+}
 
 void inicio::construye() {
     fondo_ = new QLabel(this);
@@ -621,7 +636,7 @@ void inicio::abre_documentos_operador() {
 // A watched folder that does not exist is an error the operator must see,
 // not an endless "Esperando documento fiscal...".
 void inicio::muestra_carpeta() {
-    auto falta = carpeta_vigilada_ausente(kit_.estado);
+    auto falta = otro_monitor_ ? otro_monitor_ : carpeta_vigilada_ausente(kit_.estado);
     if (falta) estadoconecta_->setText(qs(*falta));
     if (falta.has_value() == estadoconecta_->property("error").toBool()) return;
     estadoconecta_->setProperty("error", falta.has_value());
@@ -639,7 +654,13 @@ void inicio::verifica_de_nuevo() {
 }
 
 void inicio::tic_espera() {
-    if (en_tic_ || !monitor_) return;
+    if (en_tic_) return;
+    if (!monitor_) {
+        toma_monitor();
+        muestra_carpeta();
+        if (!monitor_) return;
+        muestra_tablero();
+    }
     en_tic_ = true;
     auto* p = static_cast<PantallaVentana*>(pantalla_.get());
     Tic t = monitor_->tick(this);

@@ -8,10 +8,12 @@
 #include <QToolButton>
 #include <QWidget>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 
 #include "data/tablas.h"
+#include "monitor/candado.h"
 #include "monitor/espera_factura.h"
 #include "monitor/sondeo.h"
 #include "monitor/tablero.h"
@@ -87,6 +89,7 @@ class inicio : public QWidget, private Ventana {
     void salir();
     void vendedor();
     void imprime_formulario();
+    void toma_monitor();
 
     Kit& kit_;
     Tablas& t_;
@@ -97,6 +100,8 @@ class inicio : public QWidget, private Ventana {
     AvisosQt avisos_monitor_;
     std::unique_ptr<SesionImpresora> sesion_;
     std::unique_ptr<Pantalla> pantalla_;
+    std::unique_ptr<Candado> candado_;         // held while this window monitors the folder
+    std::optional<std::string> otro_monitor_;  // why it does not
     std::unique_ptr<Monitor> monitor_;
     std::unique_ptr<Sondeo> sondeo_;  // the printer asked while the queue is idle
     std::unique_ptr<MenuPrincipal> menu_;

@@ -13,9 +13,13 @@
 #include <QTimer>
 #include <fstream>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "../../startup/ui/banco.h"
 #include "../../uikit/ui/pantalla.h"
 #include "modales.h"
+#include "monitor/candado.h"
 #include "monitor/ui/inicio.h"
 #include "monitor/ui/menu.h"
 #include "monitor/ui/textos_inicio.h"
@@ -155,6 +159,43 @@ TEST(Inicio, CarpetaVigiladaQueNoExisteSeMuestraComoError) {
     avanza(p.b.reloj, 1000ms);
     EXPECT_EQ(texto(w.get(), "estadoconecta"), "Esperando documento fiscal...");
     EXPECT_FALSE(hijo<QLabel>(w.get(), "estadoconecta")->property("error").toBool());
+}
+
+// A `vigilar` on the same installation (here a child holding its lock): the
+// window says so, leaves the folder's documents alone, and takes over at
+// the first poll after it stops.
+TEST(Inicio, ConOtroMonitorEnLaInstalacionNoTomaDocumentos) {
+    Principal p;
+    int listo[2], fin[2];
+    ASSERT_EQ(::pipe(listo), 0);
+    ASSERT_EQ(::pipe(fin), 0);
+    pid_t hijo = ::fork();
+    if (hijo == 0) {
+        Candado c(p.b.estado.zubica);
+        char r = c.tomado() ? 'y' : 'n';
+        (void)!::write(listo[1], &r, 1);
+        (void)!::read(fin[0], &r, 1);
+        ::_exit(0);
+    }
+    char r = 0;
+    ASSERT_EQ(::read(listo[0], &r, 1), 1);
+    ASSERT_EQ(r, 'y');
+    fs::copy_file(fs::path(TARVESK_FUENTES) / "examples/reporte_x.txt", p.c / "entrada/a.txt");
+    auto w = p.abre(nullptr, nullptr);
+    w->gana_foco();
+    avanza(p.b.reloj, 300ms);
+    avanza(p.b.reloj, 2000ms);
+    const QString otro = QStringLiteral("Ya hay un monitor vigilando desde ");
+    EXPECT_TRUE(texto(w.get(), "estadoconecta").startsWith(otro))
+        << texto(w.get(), "estadoconecta").toStdString();
+    EXPECT_TRUE(fs::exists(p.c / "entrada/a.txt"));
+
+    (void)!::write(fin[1], "x", 1);
+    ::waitpid(hijo, nullptr, 0);
+    for (int fd : {listo[0], listo[1], fin[0], fin[1]}) ::close(fd);
+    avanza(p.b.reloj, 2000ms);
+    EXPECT_FALSE(texto(w.get(), "estadoconecta").startsWith(otro));
+    EXPECT_FALSE(fs::exists(p.c / "entrada/a.txt"));
 }
 
 TEST(Inicio, F3SigueVigilandoYOtraVentanaLoPausaHastaVolverElFoco) {
