@@ -80,8 +80,9 @@ inline void guarda_pantalla(QWidget* w, const char* nombre) {
     EXPECT_GT(diferentes(img), 50) << nombre;
     QString ruta = carpeta_pantallas() + "/" + nombre + ".png";
     EXPECT_TRUE(img.save(ruta)) << ruta.toStdString();
-    // What the picture shows is also measured: no text cut by its widget.
-    const QStringList cortados = textos_cortados(w);
+    // What the picture shows is also measured: no text cut by its widget,
+    // no table cell cut by its row or column.
+    const QStringList cortados = textos_cortados(w) + celdas_cortadas(w);
     EXPECT_TRUE(cortados.isEmpty()) << nombre << ":\n  " << cortados.join("\n  ").toStdString();
 }
 
