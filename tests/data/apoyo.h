@@ -153,4 +153,45 @@ inline fs::path fixtures() {
     return fs::path(TARVESK_FUENTES) / "tests/data/fixtures";
 }
 
+// A forked child that takes something (a lock, a claim) with `toma` and
+// holds it until suelta(): the other process of a test on locks, since a
+// process's own second take of an fcntl lock always succeeds. `toma`
+// returns what it holds, true when taken; the child keeps it alive.
+class Sostiene {
+  public:
+    template <class Toma>
+    explicit Sostiene(Toma toma) {
+        if (pipe(listo_) || pipe(fin_)) throw std::runtime_error("pipe");
+        hijo_ = fork();
+        if (hijo_ == 0) {
+            auto tenido = toma();
+            char c = tenido ? 'y' : 'n';
+            (void)!write(listo_[1], &c, 1);
+            (void)!read(fin_[0], &c, 1);
+            _exit(0);
+        }
+        char c = 0;
+        tomado_ = read(listo_[0], &c, 1) == 1 && c == 'y';
+    }
+    ~Sostiene() {
+        suelta();
+        for (int fd : {listo_[0], listo_[1], fin_[0], fin_[1]}) close(fd);
+    }
+    Sostiene(const Sostiene&) = delete;
+    Sostiene& operator=(const Sostiene&) = delete;
+    bool tomado() const { return tomado_; }
+    // The child lets go and ends; what it held is released with it.
+    void suelta() {
+        if (hijo_ <= 0) return;
+        (void)!write(fin_[1], "x", 1);
+        waitpid(hijo_, nullptr, 0);
+        hijo_ = -1;
+    }
+
+  private:
+    int listo_[2] = {-1, -1}, fin_[2] = {-1, -1};
+    pid_t hijo_ = -1;
+    bool tomado_ = false;
+};
+
 }  // namespace tarvesk::prueba

@@ -6,7 +6,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -16,6 +15,7 @@
 #include <map>
 #include <set>
 
+#include "../data/apoyo.h"
 #include "comun/avisos_grabados.h"
 #include "comun/texto.h"
 #include "data/esquemas.h"
@@ -268,27 +268,16 @@ TEST_F(Vigilancia, DosArchivosCompletosSeImprimenEnDosPasosPorNombre) {
 
 TEST_F(Vigilancia, ArchivoAbiertoParaEscribirPorOtroProcesoNoSeToca) {
     fs::path f = escribe("a.txt", factura);
-    int listo[2], fin[2];
-    ASSERT_EQ(::pipe(listo), 0);
-    ASSERT_EQ(::pipe(fin), 0);
-    pid_t hijo = ::fork();
-    if (hijo == 0) {
+    prueba::Sostiene escritor([&] {
         int fd = ::open(f.c_str(), O_WRONLY | O_APPEND);
-        char c = fd >= 0 ? 'y' : 'n';
-        (void)!::write(listo[1], &c, 1);
-        (void)!::read(fin[0], &c, 1);
-        ::_exit(0);
-    }
-    char c = 0;
-    ASSERT_EQ(::read(listo[0], &c, 1), 1);
-    ASSERT_EQ(c, 'y');
+        return fd >= 0 ? std::optional<int>(fd) : std::nullopt;
+    });
+    ASSERT_TRUE(escritor.tomado());
     EXPECT_EQ(m().tick(), Tic::esperando);
     EXPECT_EQ(avisos.estados, (Lineas{m_f04, m_f05}));
     EXPECT_TRUE(s.llamadas.empty());
-    (void)!::write(fin[1], "x", 1);
-    ::waitpid(hijo, nullptr, 0);
+    escritor.suelta();
     EXPECT_EQ(m().tick(), Tic::impreso);
-    for (int fd : {listo[0], listo[1], fin[0], fin[1]}) ::close(fd);
 }
 
 TEST_F(Vigilancia, LineasLargasSeCortanA200EnFiscal) {
@@ -1003,32 +992,20 @@ TEST_F(Vigilancia, ZDebidaSeImprimeAntesYLaFacturaNuncaSePierde) {
 // process still holds its lock; the claimer's clock never comes into it.
 TEST_F(Vigilancia, ReclamoAjenoCaducaPorLoQueSeObservaYNoMientrasVive) {
     fs::path f = escribe("a.txt", factura);
-    int listo[2], fin[2];
-    ASSERT_EQ(::pipe(listo), 0);
-    ASSERT_EQ(::pipe(fin), 0);
-    pid_t hijo = ::fork();
-    if (hijo == 0) {
+    prueba::Sostiene otra([&] {
         std::string error;
-        auto r = Reclamo::toma(f, "otra:/caja2/", error);  // and never writes its text
-        char c = r ? 'y' : 'n';
-        (void)!::write(listo[1], &c, 1);
-        (void)!::read(fin[0], &c, 1);
-        ::_exit(0);
-    }
-    char c = 0;
-    ASSERT_EQ(::read(listo[0], &c, 1), 1);
-    ASSERT_EQ(c, 'y');
+        return Reclamo::toma(f, "otra:/caja2/", error);  // and never writes its text
+    });
+    ASSERT_TRUE(otra.tomado());
     reloj.fija(std::chrono::system_clock::now() - std::chrono::hours(24 * 365));
     EXPECT_EQ(m().tick(), Tic::esperando);  // first seen now, whatever its file's time says
     reloj.avanza(3min);
     EXPECT_EQ(m().tick(), Tic::esperando);  // unchanged long enough, but its holder lives
     EXPECT_TRUE(fs::exists(reclamo_de(f)));
-    (void)!::write(fin[1], "x", 1);
-    ::waitpid(hijo, nullptr, 0);
+    otra.suelta();
     EXPECT_EQ(m().tick(), Tic::esperando);  // the holder is gone: it expires
     EXPECT_FALSE(fs::exists(reclamo_de(f)));
     EXPECT_EQ(m().tick(), Tic::impreso);
-    for (int fd : {listo[0], listo[1], fin[0], fin[1]}) ::close(fd);
 }
 
 // What the operator's list shows of each refusal comes from the answer

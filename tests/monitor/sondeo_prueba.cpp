@@ -5,13 +5,13 @@
 #include "monitor/sondeo.h"
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <ctime>
 #include <filesystem>
 #include <fstream>
 
+#include "../data/apoyo.h"
 #include "comun/avisos_grabados.h"
 #include "comun/texto.h"
 #include "data/tablas.h"
@@ -156,29 +156,17 @@ TEST_F(Sondeos, NoMientrasOtroProcesoTieneUnReclamo) {
         const fs::path doc = raiz / donde;
         fs::create_directories(doc.parent_path());
         std::ofstream(doc) << "<FACTURA>\r\n<FIN>\r\n";
-        int listo[2], fin[2];
-        ASSERT_EQ(::pipe(listo), 0);
-        ASSERT_EQ(::pipe(fin), 0);
-        pid_t hijo = ::fork();
-        if (hijo == 0) {
+        prueba::Sostiene otra([&] {
             std::string error;
-            auto r = Reclamo::toma(doc, "otra:/caja", error);
-            char c = r ? 'y' : 'n';
-            (void)!::write(listo[1], &c, 1);
-            (void)!::read(fin[0], &c, 1);
-            ::_exit(0);
-        }
-        char c = 0;
-        ASSERT_EQ(::read(listo[0], &c, 1), 1);
-        ASSERT_EQ(c, 'y');
+            return Reclamo::toma(doc, "otra:/caja", error);
+        });
+        ASSERT_TRUE(otra.tomado());
         reloj.avanza(1h);
         EXPECT_EQ(sondeo.tras_tic(Tic::esperando), std::nullopt);
         EXPECT_EQ(s.estatus, 0);
-        (void)!::write(fin[1], "x", 1);
-        ::waitpid(hijo, nullptr, 0);
+        otra.suelta();
         // Its journal stays behind (the child died holding it), but nobody holds it.
         EXPECT_EQ(sondeo.tras_tic(Tic::esperando), true);
-        for (int fd : {listo[0], listo[1], fin[0], fin[1]}) ::close(fd);
     }
 }
 

@@ -13,9 +13,6 @@
 #include <QTimer>
 #include <fstream>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include "../../startup/ui/banco.h"
 #include "../../uikit/ui/pantalla.h"
 #include "modales.h"
@@ -166,20 +163,12 @@ TEST(Inicio, CarpetaVigiladaQueNoExisteSeMuestraComoError) {
 // the first poll after it stops.
 TEST(Inicio, ConOtroMonitorEnLaInstalacionNoTomaDocumentos) {
     Principal p;
-    int listo[2], fin[2];
-    ASSERT_EQ(::pipe(listo), 0);
-    ASSERT_EQ(::pipe(fin), 0);
-    pid_t hijo = ::fork();
-    if (hijo == 0) {
-        Candado c(p.b.estado.zubica);
-        char r = c.tomado() ? 'y' : 'n';
-        (void)!::write(listo[1], &r, 1);
-        (void)!::read(fin[0], &r, 1);
-        ::_exit(0);
-    }
-    char r = 0;
-    ASSERT_EQ(::read(listo[0], &r, 1), 1);
-    ASSERT_EQ(r, 'y');
+    prueba::Sostiene vigilar([&] {
+        auto c = std::make_unique<Candado>(p.b.estado.zubica);
+        if (!c->tomado()) c.reset();
+        return c;
+    });
+    ASSERT_TRUE(vigilar.tomado());
     fs::copy_file(fs::path(TARVESK_FUENTES) / "examples/reporte_x.txt", p.c / "entrada/a.txt");
     auto w = p.abre(nullptr, nullptr);
     w->gana_foco();
@@ -190,9 +179,7 @@ TEST(Inicio, ConOtroMonitorEnLaInstalacionNoTomaDocumentos) {
         << texto(w.get(), "estadoconecta").toStdString();
     EXPECT_TRUE(fs::exists(p.c / "entrada/a.txt"));
 
-    (void)!::write(fin[1], "x", 1);
-    ::waitpid(hijo, nullptr, 0);
-    for (int fd : {listo[0], listo[1], fin[0], fin[1]}) ::close(fd);
+    vigilar.suelta();
     avanza(p.b.reloj, 2000ms);
     EXPECT_FALSE(texto(w.get(), "estadoconecta").startsWith(otro));
     EXPECT_FALSE(fs::exists(p.c / "entrada/a.txt"));
