@@ -54,6 +54,9 @@ class VigiaImpresora {
     EnLinea linea() const { return linea_; }
 
     Tablero tablero(Monitor& m, const Estado& e, int segundos_ciclo) const;
+    // The same from the list documentos_operador() gave, read once a poll.
+    Tablero tablero(const std::vector<DocumentoOperador>& documentos, const Estado& e,
+                    int segundos_ciclo) const;
 
   private:
     void cambia(EnLinea l, Reloj::Instante cuando);

@@ -612,15 +612,15 @@ void inicio::verifica() {
 
 void inicio::muestra_tablero() {
     if (!monitor_) return;
-    Tablero t = vigia_.tablero(*monitor_, kit_.estado, static_cast<int>(kit_.estado.c_tiempo));
+    const auto documentos = documentos_operador(*monitor_, kit_.estado);
+    Tablero t = vigia_.tablero(documentos, kit_.estado, static_cast<int>(kit_.estado.c_tiempo));
     estado_impresora(resumen_base_ + "\r" + t.estado());
     cuentas_->setText(qs(t.cuentas()));
     cuentas_->show();
     ajusta_centro();  // a longer state may need more of the panel
     // A document that needs the operator opens the form by itself, once.
     bool nuevo = false;
-    for (const auto& d : documentos_operador(*monitor_, kit_.estado))
-        nuevo |= conocidos_.insert(d.nombre + "|" + d.desde).second;
+    for (const auto& d : documentos) nuevo |= conocidos_.insert(d.nombre + "|" + d.desde).second;
     if (nuevo && !docs_abiertos_) QTimer::singleShot(0, this, &inicio::abre_documentos_operador);
 }
 
