@@ -10,11 +10,17 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "comun/avisos_grabados.h"
+#include "comun/texto.h"
+#include "data/tablas.h"
 #include "printing/documento.h"
+#include "startup/inicio.h"
 
 namespace tarvesk::prueba {
 
@@ -96,6 +102,26 @@ inline int instala_dornix(const fs::path& bin, const fs::path& estacion, const f
                         " --rif J-31234567-8 --documentos " + cola.string() +
                         " --patron '*.txt' --cola si >/dev/null 2>&1";
     return std::system(orden.c_str());
+}
+
+// How many times each line stands in the station's print log, as a second
+// reader opens it; the reason when it cannot be opened.
+inline std::map<std::string, int> veces_en_registro(const fs::path& estacion, std::string& error) {
+    Estado e;
+    carpetas_de(e, estacion);
+    AvisosGrabados avisos;
+    RelojFalso reloj;
+    Tablas t(e, avisos, reloj);
+    std::map<std::string, int> veces;
+    if (!t.abrir("rreporte")) {
+        error = t.ultimo_error();
+        return veces;
+    }
+    t.actual().recorre([&](dbf::Tabla& x) {
+        ++veces[recorta_der(x.texto("linea"))];
+        return true;
+    });
+    return veces;
 }
 
 }  // namespace tarvesk::prueba

@@ -147,17 +147,9 @@ class Disco : public ::testing::Test {
 
     // Each document's lines exactly once in the log.
     void registro_una_vez(const std::vector<std::string>& textos) {
-        Estado e;
-        carpetas_de(e, est);
-        AvisosGrabados avisos;
-        RelojFalso reloj;
-        Tablas t(e, avisos, reloj);
-        ASSERT_TRUE(t.abrir("rreporte")) << t.ultimo_error();
-        std::map<std::string, int> veces, esperadas;
-        t.actual().recorre([&](dbf::Tabla& x) {
-            ++veces[recorta_der(x.texto("linea"))];
-            return true;
-        });
+        std::string error;
+        std::map<std::string, int> veces = veces_en_registro(est, error), esperadas;
+        ASSERT_EQ(error, "");
         for (const auto& s : textos)
             for (const auto& l : lineas_de(s)) ++esperadas[recorta_der(l)];
         EXPECT_EQ(veces, esperadas);

@@ -36,6 +36,7 @@ using prueba::espera_fin;
 using prueba::espera_hasta;
 using prueba::lanza;
 using prueba::puerta_del_simulador;
+using prueba::veces_en_registro;
 
 const fs::path bin = TARVESK_BIN;
 
@@ -177,17 +178,9 @@ class Matriz : public ::testing::TestWithParam<Punto> {
         EXPECT_EQ(cuenta(rollo, "*** FACTURA ANULADA ***"), punto.anuladas) << rollo;
 
         // In the log: each document's lines exactly once.
-        Estado e;
-        carpetas_de(e, est);
-        AvisosGrabados avisos;
-        RelojFalso reloj;
-        Tablas t(e, avisos, reloj);
-        ASSERT_TRUE(t.abrir("rreporte"));
-        std::map<std::string, int> veces;
-        t.actual().recorre([&](dbf::Tabla& x) {
-            ++veces[recorta_der(x.texto("linea"))];
-            return true;
-        });
+        std::string error;
+        std::map<std::string, int> veces = veces_en_registro(est, error);
+        ASSERT_EQ(error, "");
         for (const auto& l : lineas_de(factura))
             EXPECT_EQ(veces[recorta_der(l)], punto.documentos) << l;
         EXPECT_EQ(veces.size(), lineas_de(factura).size());
