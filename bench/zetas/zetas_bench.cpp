@@ -1,8 +1,15 @@
 // tarvesk-cli zetas 1 N on an installation whose PNP stand-in printer holds
-// N Zs, against the time the stand-in itself takes to answer the same calls:
-// its journal of the run is replayed, call by call, in this process on the
-// printer's memory as it was before the run. The ratio is what the program
-// adds to the printer's own time.
+// N Zs, against the time the stand-in itself spent answering in that very
+// run: each of its journal lines says how long the call took, from reading
+// its memory to writing it back. The ratio is what the program adds to the
+// printer's own time.
+//
+// The journal is also replayed, call by call, in this process on the
+// printer's memory as it was before the run. That figure is shown beside,
+// not held to the goal: the stand-in's speed depends on where its stack
+// buffer falls in the host process (the same replay takes up to 1.5 times
+// as long when called from a deeper stack), so a replay from this small
+// process is not the time the stand-in took inside the program.
 #include <benchmark/benchmark.h>
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -99,6 +106,17 @@ Tiempo corre_cli(const fs::path& dir, int n) {
     return {std::chrono::duration<double>(t1 - t0).count(), cpu_de(u), u.ru_minflt};
 }
 
+// What the stand-in says it spent answering the calls of `diario`, in seconds;
+// negative when a line does not say.
+double propio(const std::vector<prueba::Llamada>& diario) {
+    long long us = 0;
+    for (const auto& c : diario) {
+        if (c.us < 0) return -1;
+        us += c.us;
+    }
+    return us / 1e6;
+}
+
 // The stand-in's time to answer the calls of `diario` again.
 Tiempo repite(const std::vector<prueba::Llamada>& diario) {
     void* lib = dlopen(TARVESK_PNP, RTLD_NOW | RTLD_LOCAL);
@@ -154,11 +172,13 @@ void BM_Zetas(benchmark::State& st) {
         return;
     }
     memoria(dir / "pnp" / "antes.txt", n);
-    // The machine is shared: each side's best of the runs, taken in turns.
-    Tiempo cli{1e9, 1e9, 0}, impresora{1e9, 1e9, 0};
-    std::vector<double> razones;  // each run's program against its own replay
+    // The machine is shared: each run is paired with the stand-in's own time
+    // in it; the best of the runs is shown beside.
+    double mejor = 1e9, propio_mejor = 1e9, cpu_mejor = 1e9;
+    long fallos = 0;
+    Tiempo replay{1e9, 1e9, 0};
+    std::vector<double> razones;  // each run against the stand-in's time in it
     for (auto _ : st) {
-        // The program's run, then the stand-in alone on the same memory.
         fs::copy_file(dir / "pnp" / "antes.txt", dir / "pnp" / "memoria.txt",
                       fs::copy_options::overwrite_existing);
         fs::remove(dir / "pnp" / "diario.jsonl");
@@ -168,40 +188,53 @@ void BM_Zetas(benchmark::State& st) {
         asienta(dir);
         Tiempo c = corre_cli(dir, n);
         auto diario = prueba::lee_diario(dir / "pnp" / "diario.jsonl");
+        const double suyo = propio(diario);
         fs::copy_file(dir / "pnp" / "antes.txt", dir / "pnp" / "memoria.txt",
                       fs::copy_options::overwrite_existing);
         ::setenv("TARVESK_PNP_DIARIO", (dir / "pnp" / "repetido.jsonl").c_str(), 1);
         fs::remove(dir / "pnp" / "repetido.jsonl");
         asienta(dir);
         Tiempo i = repite(diario);
-        if (c.pared < 0 || i.pared < 0 || diario.size() < static_cast<std::size_t>(n)) {
+        if (c.pared < 0 || suyo <= 0 || i.pared < 0 ||
+            diario.size() < static_cast<std::size_t>(n)) {
             st.SkipWithError("la lectura de las Z fall\xC3\xB3");
             break;
         }
+        // The printer's time is part of the program's: more would be a fault
+        // of the measure, never a ratio below 1.
+        if (suyo > c.pared) {
+            st.SkipWithError("el tiempo propio de la impresora supera el del programa");
+            break;
+        }
         st.SetIterationTime(c.pared);
-        razones.push_back(c.pared / i.pared);
-        cli = {std::min(cli.pared, c.pared), std::min(cli.cpu, c.cpu),
-               std::max(cli.fallos, c.fallos)};
-        impresora = {std::min(impresora.pared, i.pared), std::min(impresora.cpu, i.cpu),
-                     std::max(impresora.fallos, i.fallos)};
+        razones.push_back(c.pared / suyo);
+        if (c.pared < mejor) {
+            mejor = c.pared;
+            propio_mejor = suyo;
+        }
+        cpu_mejor = std::min(cpu_mejor, c.cpu);
+        fallos = std::max(fallos, c.fallos);
+        replay = {std::min(replay.pared, i.pared), std::min(replay.cpu, i.cpu),
+                  std::max(replay.fallos, i.fallos)};
     }
     ::unsetenv("TARVESK_PNP_ESTADO");
     ::unsetenv("TARVESK_PNP_DIARIO");
     fs::remove_all(dir);
-    st.counters["s_programa"] = cli.pared;
-    st.counters["s_impresora"] = impresora.pared;
-    st.counters["razon"] = cli.pared / impresora.pared;
-    st.counters["razon_cpu"] = cli.cpu / impresora.cpu;
+    if (razones.empty()) return;
+    std::sort(razones.begin(), razones.end());
+    st.counters["s_programa"] = mejor;
+    st.counters["s_impresora"] = propio_mejor;  // in the program's best run
+    st.counters["razon"] = razones[razones.size() / 2];
+    st.counters["razon_mayor"] = razones.back();
+    st.counters["razon_menor"] = razones.front();
     st.counters["meta"] = 1.10;
-    if (!razones.empty()) {
-        std::sort(razones.begin(), razones.end());
-        st.counters["razon_mediana"] = razones[razones.size() / 2];
-        st.counters["razon_mayor"] = razones.back();
-    }
+    st.counters["s_repeticion"] = replay.pared;
+    st.counters["razon_repeticion"] = mejor / replay.pared;
+    st.counters["razon_cpu_repeticion"] = cpu_mejor / replay.cpu;
     // The most of any run: memory handed back to the system and faulted in
     // again shows here first.
-    st.counters["fallos_programa"] = static_cast<double>(cli.fallos);
-    st.counters["fallos_impresora"] = static_cast<double>(impresora.fallos);
+    st.counters["fallos_programa"] = static_cast<double>(fallos);
+    st.counters["fallos_impresora"] = static_cast<double>(replay.fallos);
 }
 BENCHMARK(BM_Zetas)->Arg(100)->Iterations(5)->UseManualTime()->Unit(benchmark::kSecond);
 BENCHMARK(BM_Zetas)->Arg(1000)->Iterations(3)->UseManualTime()->Unit(benchmark::kSecond);

@@ -17,6 +17,7 @@ struct Llamada {
     std::vector<std::string> args;
     std::string res;  // a text result, or an integer result written in digits
     long long status = -1, error = -1, buffer = -1, pid = 0;
+    long long us = -1;  // the stand-in's own time for the call, where it says
 };
 
 namespace detalle {
@@ -77,6 +78,8 @@ inline Llamada lee_llamada(const std::string& l) {
                 r.buffer = n;
             else if (clave == "pid")
                 r.pid = n;
+            else if (clave == "us")
+                r.us = n;
             i = fin;
         }
         if (i < l.size() && l[i] == ',') ++i;

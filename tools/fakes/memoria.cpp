@@ -99,6 +99,12 @@ Memoria::Memoria(const char* var_estado, const char* var_diario) {
 }
 
 Memoria::~Memoria() {
+    cierra();
+}
+
+void Memoria::cierra() {
+    if (cerrada_) return;
+    cerrada_ = true;
     if (fd_ < 0) {
         memoria_local() = v_;
         return;
@@ -108,6 +114,7 @@ Memoria::~Memoria() {
     escribe_todo(fd_, s);
     flock(fd_, LOCK_UN);
     close(fd_);
+    fd_ = -1;
 }
 
 std::string Memoria::texto(const std::string& clave, const std::string& omision) const {

@@ -21,7 +21,9 @@ namespace tarvesk::falsos {
 class Memoria {
   public:
     Memoria(const char* var_estado, const char* var_diario);
-    ~Memoria();  // writes the memory back and releases the lock
+    ~Memoria();  // writes the memory back and releases the lock, unless `cierra` did
+    // Writes the memory back and releases the lock now; later changes are lost.
+    void cierra();
     Memoria(const Memoria&) = delete;
     Memoria& operator=(const Memoria&) = delete;
 
@@ -38,6 +40,7 @@ class Memoria {
 
   private:
     int fd_ = -1;
+    bool cerrada_ = false;
     std::map<std::string, std::string> v_;
 };
 

@@ -5,6 +5,8 @@
 // Memory keys a test may set beforehand: registro, rif, modelo, fecha
 // (YYMMDD), hora (HHMM), falla_apertura (openings refused), sin_respuesta
 // (1: the printer is switched off: every printer operation answers "TO").
+// Each journal line says how long the call took ("us"), for benchmarks.
+#include <chrono>
 #include <string>
 
 #include "memoria.h"
@@ -21,7 +23,19 @@ constexpr const char* diario_var = "TARVESK_PNP_DIARIO";
 // The last answer belongs to the library loaded in this process.
 std::string ultimo_texto;
 
+// How long writing the last journal line took: it goes into the next line,
+// so the journal's "us" fields add up to the whole time spent answering.
+long long us_del_diario = 0;
+
+long long us_desde(std::chrono::steady_clock::time_point t) {
+    return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() -
+                                                                 t)
+        .count();
+}
+
 struct Llamada {
+    // First member: the call's time starts before its memory is read.
+    std::chrono::steady_clock::time_point desde = std::chrono::steady_clock::now();
     f::Anotacion nota;
     f::Memoria mem{estado_var, diario_var};
     std::string res;
@@ -45,8 +59,14 @@ struct Llamada {
         res = r;
         return fin();
     }
+    // The call's last step: its memory written back, then its journal line
+    // with the time it took ("us", microseconds).
     const char* fin() {
+        mem.cierra();
+        nota.campo("us", us_desde(desde) + us_del_diario);
+        auto antes = std::chrono::steady_clock::now();
         nota.escribe(diario_var, res);
+        us_del_diario = us_desde(antes);
         static std::string guardado;
         guardado = res;
         return guardado.c_str();
