@@ -12,7 +12,12 @@ namespace tarvesk::fuzz {
 
 inline const std::filesystem::path& carpeta() {
     static const std::filesystem::path c = [] {
-        std::string plantilla = (access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp");
+        // A worker that libFuzzer ends without running exit handlers leaves
+        // its folder behind: under TARVESK_FUZZ_RAIZ the run removes them all.
+        const char* raiz = std::getenv("TARVESK_FUZZ_RAIZ");
+        std::string plantilla = raiz && *raiz                   ? raiz
+                                : access("/dev/shm", W_OK) == 0 ? "/dev/shm"
+                                                                : "/tmp";
         plantilla += "/tarvesk-fuzz-XXXXXX";
         if (!mkdtemp(plantilla.data())) abort();
         std::filesystem::path p = plantilla;
