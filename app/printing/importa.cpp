@@ -11,8 +11,11 @@ bool llena_fiscal(Tablas& t, const std::vector<std::string>& lineas) {
     auto& fiscal = t.actual();
     bool ok = true;
     fiscal.recorre([&](dbf::Tabla& f) { return ok = f.borra(); });
-    for (const auto& l : lineas) ok = ok && fiscal.agrega({{"linea", l}});
-    return ok;
+    if (!ok) return false;
+    std::vector<dbf::Valores> filas;
+    filas.reserve(lineas.size());
+    for (const auto& l : lineas) filas.push_back({{"linea", l}});
+    return fiscal.agrega_lote(filas);
 }
 
 std::vector<std::string> lineas_documento(const Estado& e, std::string_view texto,

@@ -200,9 +200,17 @@ void MotorImpresion::lee_numero() {
 void MotorImpresion::escribe_salida() {
     dbf::Tabla* salida = t_.tabla("salida");
     if (!salida) return;  // its creation already left a trace
+    auto valores = [](const Fila& f) -> dbf::Valores {
+        return {{"linea", f.linea}, {"imprime", f.imprime}, {"recibe", f.recibe}};
+    };
+    std::vector<dbf::Valores> filas;
+    filas.reserve(lote_.filas.size());
+    for (const auto& f : lote_.filas) filas.push_back(valores(f));
+    // One append for all the rows; when it fails, which adds none of them,
+    // row by row, so that each row that cannot be written is told.
+    if (salida->agrega_lote(filas)) return;
     for (const auto& f : lote_.filas)
-        if (!salida->agrega({{"linea", f.linea}, {"imprime", f.imprime}, {"recibe", f.recibe}}))
-            p_.anota("salida: " + salida->error());
+        if (!salida->agrega(valores(f))) p_.anota("salida: " + salida->error());
 }
 
 std::string MotorImpresion::contador_de(std::size_t i) const {
@@ -280,13 +288,20 @@ bool MotorImpresion::juzga(std::size_t i, const Fila& f, ClaseFila clase, const 
 bool MotorImpresion::guarda(const std::string& archivo, const std::string& texto) {
     if (!nombre_simple(archivo)) return false;
     auto carpeta = t_.carpeta_trabajo();
-    // An earlier answer under another letter case is replaced, not left beside.
-    auto ruta = busca_sin_caso(carpeta, archivo).value_or(carpeta / archivo);
     // Only a regular file is written: a link (the program's own) is refused.
-    // An earlier answer is written over and then cut to the new length: on a
-    // busy disk freeing its blocks first costs more than the whole write.
-    int fd = ::open(ruta.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
+    // The file under the exact name is the usual case (the Z fetch makes it
+    // beforehand); only without it is the folder searched, so that an earlier
+    // answer under another letter case is replaced, not left beside.
+    constexpr int modo = O_WRONLY | O_NOFOLLOW | O_CLOEXEC;
+    int fd = ::open((carpeta / archivo).c_str(), modo);
+    if (fd < 0 && (errno == ENOENT || errno == ELOOP)) {
+        auto ruta = busca_sin_caso(carpeta, archivo).value_or(carpeta / archivo);
+        fd = ::open(ruta.c_str(), modo | O_CREAT, 0644);
+    }
     if (fd < 0) return false;
+    // An earlier answer is written over and then cut to the new length, when
+    // it was longer: on a busy disk freeing its blocks first costs more than
+    // the whole write.
     struct stat st {};
     bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
     for (size_t hecho = 0; ok && hecho < texto.size();) {
@@ -295,7 +310,8 @@ bool MotorImpresion::guarda(const std::string& archivo, const std::string& texto
         ok = n > 0;
         if (ok) hecho += static_cast<size_t>(n);
     }
-    ok = ok && ::ftruncate(fd, static_cast<off_t>(texto.size())) == 0;
+    const auto largo = static_cast<off_t>(texto.size());
+    ok = ok && (st.st_size <= largo || ::ftruncate(fd, largo) == 0);
     return ::close(fd) == 0 && ok;
 }
 
