@@ -1,11 +1,23 @@
 #include "texto.h"
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/statfs.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <mutex>
 #include <system_error>
+#include <unordered_map>
+#include <vector>
 
 #include "comun/cp1252.h"
+#include "comun/reloj.h"
 
 namespace tarvesk {
 
@@ -138,16 +150,122 @@ std::string cp1252_de_utf8(std::string_view s) {
     return out;
 }
 
+namespace {
+
+// The names of a folder by their capitals, as listed at one moment. A
+// folder's entries change only with its change and status times, so the
+// listing stands for it while both are the same; but a timestamp only moves
+// by whole clock ticks (or seconds), so a listing taken soon after a change
+// could miss a second change stamped alike, and is not kept.
+struct Listado {
+    dev_t dispositivo = 0;
+    ino_t inodo = 0;
+    timespec cambio{}, estado{};
+    std::unordered_map<std::string, std::string> nombres;  // capitals -> first such name
+};
+
+bool mismo_instante(const timespec& a, const timespec& b) {
+    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+bool mismo_estado(const Listado& l, const struct stat& st) {
+    return l.dispositivo == st.st_dev && l.inodo == st.st_ino &&
+           mismo_instante(l.cambio, st.st_mtim) && mismo_instante(l.estado, st.st_ctim);
+}
+
+// Only where this machine's own clock stamps the folder: on a shared folder
+// a server's clock stamps it, and two writes there can look alike however
+// long ago they were.
+bool sello_local(int fd) {
+    struct statfs fs {};
+    if (::fstatfs(fd, &fs) != 0) return false;
+    switch (static_cast<unsigned long>(fs.f_type)) {
+        case 0xEF53:      // ext2, ext3, ext4
+        case 0x58465342:  // xfs
+        case 0x9123683E:  // btrfs
+        case 0x01021994:  // tmpfs
+        case 0xF2F52010:  // f2fs
+            return true;
+        default:
+            return false;
+    }
+}
+
+// Whether the folder's last change, read at `leido`, is old enough that any
+// later change must stamp it differently. The kernel stamps with the time of
+// its last clock tick (10 ms apart at most), or in whole seconds on a file
+// system that keeps no less.
+bool asentado(const struct stat& st, Reloj::Instante leido) {
+    auto ns = [](const timespec& t) {
+        return static_cast<std::int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+    };
+    const std::int64_t ultimo = std::max(ns(st.st_mtim), ns(st.st_ctim));
+    const bool a_segundos = st.st_mtim.tv_nsec == 0 && st.st_ctim.tv_nsec == 0;
+    const std::int64_t margen = a_segundos ? 3'000'000'000 : 20'000'000;
+    auto ahora = std::chrono::duration_cast<std::chrono::nanoseconds>(leido.time_since_epoch());
+    return ahora.count() - ultimo >= margen;
+}
+
+std::mutex listados_cerrojo;
+std::vector<Listado> listados;  // a handful of folders: the working one, sistema, datos
+
+}  // namespace
+
 std::optional<std::filesystem::path> busca_sin_caso(const std::filesystem::path& carpeta,
                                                     std::string_view nombre) {
     std::error_code ec;
     auto exacto = carpeta / std::string(nombre);
     if (std::filesystem::exists(exacto, ec)) return exacto;
-    for (auto it = std::filesystem::directory_iterator(carpeta, ec);
-         !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
-        if (igual_sin_caso(it->path().filename().string(), nombre)) return it->path();
+    const std::string clave = mayusculas(nombre);
+    auto hallado = [&](const Listado& l) -> std::optional<std::filesystem::path> {
+        auto i = l.nombres.find(clave);
+        if (i == l.nombres.end()) return std::nullopt;
+        return carpeta / i->second;
+    };
+    // The real clock, not a test's: it is held against the file system's.
+    RelojSistema reloj;
+    const auto leido = reloj.ahora();
+    struct stat st {};
+    if (::stat(carpeta.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return std::nullopt;
+    {
+        std::lock_guard<std::mutex> c(listados_cerrojo);
+        for (const auto& l : listados)
+            if (mismo_estado(l, st)) return hallado(l);
     }
-    return std::nullopt;
+    // The folder listed is the one opened, whatever the path names by now.
+    int fd = ::open(carpeta.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    if (::fstat(fd, &st) != 0) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    const bool guardar = asentado(st, leido) && sello_local(fd);
+    DIR* d = ::fdopendir(fd);
+    if (!d) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    Listado l;
+    l.dispositivo = st.st_dev;
+    l.inodo = st.st_ino;
+    l.cambio = st.st_mtim;
+    l.estado = st.st_ctim;
+    while (const dirent* e = ::readdir(d)) {
+        std::string_view n = e->d_name;
+        if (n == "." || n == "..") continue;
+        l.nombres.emplace(mayusculas(n), n);
+    }
+    ::closedir(d);
+    auto r = hallado(l);
+    if (guardar) {
+        std::lock_guard<std::mutex> c(listados_cerrojo);
+        std::erase_if(listados, [&](const Listado& v) {
+            return v.dispositivo == l.dispositivo && v.inodo == l.inodo;
+        });
+        if (listados.size() >= 8) listados.erase(listados.begin());
+        listados.push_back(std::move(l));
+    }
+    return r;
 }
 
 std::string mensaje_errno(int e) {

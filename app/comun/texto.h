@@ -29,7 +29,8 @@ std::string cp1252_de_utf8(std::string_view s);
 std::string mensaje_errno(int e);
 
 // Installation folders are case-insensitive: the entry of `carpeta` whose name
-// equals `nombre` without regard to case (the exact name preferred).
+// equals `nombre` without regard to case (the exact name preferred). A
+// folder's listing serves the next calls while its change times stay put.
 std::optional<std::filesystem::path> busca_sin_caso(const std::filesystem::path& carpeta,
                                                     std::string_view nombre);
 

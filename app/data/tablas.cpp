@@ -34,10 +34,13 @@ bool termina_en_dbf(std::string_view s) {
     return s.size() > 4 && igual_sin_caso(s.substr(s.size() - 4), ".dbf");
 }
 
-// The file `nombre` in `carpeta`, matched without regard to case.
+// The file `nombre` in `carpeta`, matched without regard to case (the exact
+// name first: whatever it names, nothing else stands for it).
 std::optional<fs::path> archivo(const fs::path& carpeta, const std::string& nombre) {
     std::error_code ec;
-    if (!fs::is_directory(carpeta, ec)) return std::nullopt;
+    fs::path exacto = carpeta / nombre;
+    if (auto st = fs::status(exacto, ec); fs::exists(st))
+        return fs::is_regular_file(st) ? std::optional(exacto) : std::nullopt;
     auto p = busca_sin_caso(carpeta, nombre);
     if (p && fs::is_regular_file(*p, ec)) return p;
     return std::nullopt;

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <thread>
 
 using namespace tarvesk;
 
@@ -64,4 +65,34 @@ TEST(Texto, BuscaSinCaso) {
     EXPECT_EQ(p->filename(), "EST_001.TXT");
     EXPECT_FALSE(busca_sin_caso(d, "est_002.txt"));
     std::filesystem::remove_all(d);
+}
+
+// A folder's listing is reused between lookups: whatever changes in the
+// folder after it, or right before it, must still be seen.
+TEST(Texto, BuscaSinCasoVeLosCambiosDeLaCarpeta) {
+    namespace fs = std::filesystem;
+    auto d = fs::temp_directory_path() / "tarvesk_busca_cambios";
+    fs::remove_all(d);
+    fs::create_directories(d);
+    std::ofstream(d / "VIEJA.DBF") << "x";
+    // Long enough after the last change for the listing to be kept.
+    std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    auto nombre = [&](const char* buscado) {
+        auto p = busca_sin_caso(d, buscado);
+        return p ? p->filename().string() : std::string("-");
+    };
+    EXPECT_EQ(nombre("vieja.dbf"), "VIEJA.DBF");
+    EXPECT_EQ(nombre("nueva.dbf"), "-");
+    std::ofstream(d / "Nueva.Dbf") << "x";  // created after the listing
+    EXPECT_EQ(nombre("NUEVA.DBF"), "Nueva.Dbf");
+    std::ofstream(d / "OTRA.dbf") << "x";  // within the same clock tick, most likely
+    EXPECT_EQ(nombre("otra.DBF"), "OTRA.dbf");
+    fs::rename(d / "VIEJA.DBF", d / "vieja.DBF");
+    EXPECT_EQ(nombre("Vieja.dbf"), "vieja.DBF");
+    fs::remove(d / "Nueva.Dbf");
+    EXPECT_EQ(nombre("nueva.dbf"), "-");
+    // The same folder under another spelling, and a folder that went away.
+    EXPECT_EQ(busca_sin_caso(d.string() + "/", "OTRA.DBF")->filename(), "OTRA.dbf");
+    fs::remove_all(d);
+    EXPECT_FALSE(busca_sin_caso(d, "otra.dbf"));
 }
