@@ -11,6 +11,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <ctime>
 #include <mutex>
 #include <system_error>
 #include <unordered_map>
@@ -191,17 +192,23 @@ bool sello_local(int fd) {
     }
 }
 
+std::int64_t ns_de(const timespec& t) {
+    return static_cast<std::int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+}
+
 // Whether the folder's last change, read at `leido`, is old enough that any
 // later change must stamp it differently. The kernel stamps with the time of
-// its last clock tick (10 ms apart at most), or in whole seconds on a file
-// system that keeps no less.
+// its last clock tick, or in whole seconds on a file system that keeps no
+// less.
 bool asentado(const struct stat& st, Reloj::Instante leido) {
-    auto ns = [](const timespec& t) {
-        return static_cast<std::int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
-    };
-    const std::int64_t ultimo = std::max(ns(st.st_mtim), ns(st.st_ctim));
+    static const std::int64_t tic = [] {
+        timespec r{};
+        return ::clock_getres(CLOCK_REALTIME_COARSE, &r) == 0 && ns_de(r) > 0 ? ns_de(r)
+                                                                              : 10'000'000;
+    }();
+    const std::int64_t ultimo = std::max(ns_de(st.st_mtim), ns_de(st.st_ctim));
     const bool a_segundos = st.st_mtim.tv_nsec == 0 && st.st_ctim.tv_nsec == 0;
-    const std::int64_t margen = a_segundos ? 3'000'000'000 : 20'000'000;
+    const std::int64_t margen = a_segundos ? 3'000'000'000 : 2 * tic;
     auto ahora = std::chrono::duration_cast<std::chrono::nanoseconds>(leido.time_since_epoch());
     return ahora.count() - ultimo >= margen;
 }

@@ -82,6 +82,8 @@ void ObtencionZ::sale_destino(const std::string& texto) {
     else if (destino_.back() != '/' && destino_.back() != '\\')
         destino_ += '/';
     auto ruta = busca_sin_caso(trabajo(), kGuardado).value_or(trabajo() / kGuardado);
+    // Already remembered: writing it again would only cost the disk a flush.
+    if (lee_archivo(ruta) == destino_) return;
     std::ofstream f(ruta, std::ios::binary | std::ios::trunc);
     f << destino_;
     if (!f) aviso("No se pudo guardar la carpeta de destino en " + ruta.string(), Icono::alto);
