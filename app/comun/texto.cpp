@@ -83,8 +83,25 @@ bool igual_sin_caso(std::string_view a, std::string_view b) {
 
 std::string con_decimales(double v, int decimales) {
     double escala = std::pow(10.0, decimales);
-    double r = std::round(v * escala) / escala;  // std::round rounds half away from zero
-    if (r == 0) r = 0;                           // no "-0.00"
+    double k = std::round(v * escala);  // std::round rounds half away from zero
+    // An amount: the whole number of hundredths (or so) written digit by
+    // digit. Below 2^50 the quotient below is within a quarter of the last
+    // decimal of k / escala, so the general form writes these same digits.
+    if (decimales >= 0 && decimales <= 15 && std::fabs(k) < 0x1p50) {
+        char buf[32];
+        char* p = buf + sizeof buf;
+        auto resto = static_cast<std::uint64_t>(std::fabs(k));
+        for (int i = 0; i < decimales; ++i, resto /= 10) *--p = static_cast<char>('0' + resto % 10);
+        if (decimales > 0) *--p = '.';
+        do {
+            *--p = static_cast<char>('0' + resto % 10);
+            resto /= 10;
+        } while (resto);
+        if (k < 0) *--p = '-';
+        return std::string(p, buf + sizeof buf);
+    }
+    double r = k / escala;
+    if (r == 0) r = 0;  // no "-0.00"
     // Room for the largest double written in full (309 digits) and its decimals.
     char buf[400];
     auto res = std::to_chars(buf, buf + sizeof buf, r, std::chars_format::fixed, decimales);

@@ -371,6 +371,23 @@ int Tabla::indice(std::string_view nombre) const {
     return -1;
 }
 
+int Tabla::indice(std::string_view nombre, std::size_t pista) const {
+    if (pista < campos_.size() && igual_sin_caso(campos_[pista].nombre, nombre)) {
+        // Only where no earlier field has the name too: that one would be the answer.
+        if (nombres_unicos_ < 0) {
+            nombres_unicos_ = 1;
+            for (std::size_t i = 0; nombres_unicos_ && i < campos_.size(); ++i)
+                for (std::size_t j = i + 1; j < campos_.size(); ++j)
+                    if (igual_sin_caso(campos_[i].nombre, campos_[j].nombre)) {
+                        nombres_unicos_ = 0;
+                        break;
+                    }
+        }
+        if (nombres_unicos_) return static_cast<int>(pista);
+    }
+    return indice(nombre);
+}
+
 const Campo& Tabla::campo(std::string_view nombre) const {
     int i = indice(nombre);
     if (i < 0)

@@ -162,6 +162,9 @@ class Tabla {
     bool carga(std::uint32_t recno, std::uint32_t adelante = UINT32_MAX);
     bool visible_desde(std::uint32_t recno);
     const Campo& campo(std::string_view nombre) const;
+    // The same position, trying `pista` first (values usually come in the
+    // fields' order).
+    int indice(std::string_view nombre, std::size_t pista) const;
     std::string_view bytes(const Campo& c) const;
     bool codifica(const Campo& c, const Valor& v, char* destino);
     bool codifica_registro(const Valores& valores, char* registro);
@@ -187,7 +190,8 @@ class Tabla {
     std::uint32_t cabecera_ = 0;  // header length
     std::uint32_t largo_ = 0;     // record length
     std::vector<Campo> campos_;
-    std::vector<int> desc_autoinc_;  // descriptor offsets of autoincrement fields
+    std::vector<int> desc_autoinc_;    // descriptor offsets of autoincrement fields
+    mutable int nombres_unicos_ = -1;  // no two fields named alike: 1, 0, or -1 unknown yet
     std::uint32_t recno_ = 0;
     std::string registro_;  // the current record's bytes; blank at the end
     std::string blanco_;    // a blank record

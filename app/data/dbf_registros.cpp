@@ -399,8 +399,10 @@ bool Tabla::agrega_lote(const std::vector<Valores>& lote) {
 
 // The named values into a blank record.
 bool Tabla::codifica_registro(const Valores& valores, char* r) {
+    std::size_t pista = 0;
     for (const auto& [nombre, v] : valores) {
-        int i = indice(nombre);
+        int i = indice(nombre, pista);
+        pista = static_cast<std::size_t>(i) + 1;
         if (i < 0)
             return falla("El campo " + nombre + " no existe en la tabla " +
                          ruta_.filename().string());

@@ -15,23 +15,37 @@ std::string minusculas(std::string s) {
     return s;
 }
 
-const dbf::Valor* busca(const dbf::Valores& v, const std::string& nombre) {
-    for (const auto& [n, valor] : v)
-        if (igual_sin_caso(n, nombre)) return &valor;
-    return nullptr;
+// Where the value named `nombre` is among `v`; -1 when it is not.
+std::ptrdiff_t busca(const dbf::Valores& v, const std::string& nombre) {
+    for (std::size_t i = 0; i < v.size(); ++i)
+        if (igual_sin_caso(v[i].first, nombre)) return static_cast<std::ptrdiff_t>(i);
+    return -1;
 }
 
-}  // namespace
-
-HojaXls hoja_de(const std::vector<RegistroZ>& registros, const std::vector<dbf::Campo>& campos) {
+HojaXls hoja_de_valores(const std::vector<dbf::Valores>& lote,
+                        const std::vector<dbf::Campo>& campos) {
     HojaXls h;
     h.nueva_fila();
     for (const auto& c : campos) h.texto(minusculas(c.nombre));
-    for (const auto& r : registros) {
+    // Every record names its values alike: where each field's value is, is
+    // looked up once and checked, name by name, on each record.
+    const dbf::Valores* modelo = nullptr;
+    std::vector<std::ptrdiff_t> donde;
+    auto como_modelo = [&](const dbf::Valores& v) {
+        if (!modelo || v.size() != modelo->size()) return false;
+        for (std::size_t i = 0; i < v.size(); ++i)
+            if (v[i].first != (*modelo)[i].first) return false;
+        return true;
+    };
+    for (const auto& valores : lote) {
         h.nueva_fila();
-        auto valores = valores_de(r);
-        for (const auto& c : campos) {
-            const dbf::Valor* v = busca(valores, c.nombre);
+        if (!como_modelo(valores)) {
+            modelo = &valores;
+            donde.clear();
+            for (const auto& c : campos) donde.push_back(busca(valores, c.nombre));
+        }
+        for (std::size_t j = 0; j < campos.size(); ++j) {
+            const dbf::Valor* v = donde[j] < 0 ? nullptr : &valores[std::size_t(donde[j])].second;
             if (auto* t = v ? std::get_if<std::string>(v) : nullptr; t && !recorta_der(*t).empty())
                 h.texto(recorta_der(*t));
             else if (auto* n = v ? std::get_if<double>(v) : nullptr)
@@ -43,6 +57,19 @@ HojaXls hoja_de(const std::vector<RegistroZ>& registros, const std::vector<dbf::
         }
     }
     return h;
+}
+
+std::vector<dbf::Valores> lote_de(const std::vector<RegistroZ>& registros) {
+    std::vector<dbf::Valores> lote;
+    lote.reserve(registros.size());
+    for (const auto& r : registros) lote.push_back(valores_de(r));
+    return lote;
+}
+
+}  // namespace
+
+HojaXls hoja_de(const std::vector<RegistroZ>& registros, const std::vector<dbf::Campo>& campos) {
+    return hoja_de_valores(lote_de(registros), campos);
 }
 
 bool exporta_zetas(const std::vector<RegistroZ>& registros, const std::vector<dbf::Campo>& todos,
@@ -57,6 +84,7 @@ bool exporta_zetas(const std::vector<RegistroZ>& registros, const std::vector<db
         error = "No se pudo crear la carpeta de destino: " + carpeta.string();
         return false;
     }
+    const std::vector<dbf::Valores> lote = lote_de(registros);
     auto tabla = carpeta / (base + ".dbf");
     std::string motivo;
     if (!dbf::Tabla::crea(tabla, campos, motivo)) {
@@ -71,15 +99,12 @@ bool exporta_zetas(const std::vector<RegistroZ>& registros, const std::vector<db
                     motivo + ")";
             return false;
         }
-        std::vector<dbf::Valores> lote;
-        lote.reserve(registros.size());
-        for (const auto& r : registros) lote.push_back(valores_de(r));
         if (!t->agrega_lote(lote)) {
             error = "No se pudo escribir el archivo: " + tabla.string() + " (" + t->error() + ")";
             return false;
         }
     }
-    return escribe_xls(carpeta / (base + ".xls"), hoja_de(registros, campos), base, error);
+    return escribe_xls(carpeta / (base + ".xls"), hoja_de_valores(lote, campos), base, error);
 }
 
 }  // namespace tarvesk

@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <fstream>
 #include <map>
 #include <system_error>
@@ -95,12 +97,46 @@ bool ObtencionZ::obtiene(const RangoZ& rango, const DescriptorFamilia& familia) 
     return revisa(rango, familia) && obtiene_tramo(primer_numero(rango), rango.hasta, familia);
 }
 
-std::optional<ObtencionZ::Sello> ObtencionZ::sello_de(const std::filesystem::path& ruta) {
-    struct stat st {};
-    if (::stat(ruta.c_str(), &st) != 0) return std::nullopt;
+ObtencionZ::Sello ObtencionZ::sello_de(const struct stat& st) {
     auto ns = [](const timespec& t) { return std::int64_t(t.tv_sec) * 1'000'000'000 + t.tv_nsec; };
     return Sello{std::uint64_t(st.st_ino), std::uint64_t(st.st_size), ns(st.st_mtim),
                  ns(st.st_ctim)};
+}
+
+std::optional<ObtencionZ::Sello> ObtencionZ::sello_de(const std::filesystem::path& ruta) {
+    struct stat st {};
+    if (::stat(ruta.c_str(), &st) != 0) return std::nullopt;
+    return sello_de(st);
+}
+
+std::optional<std::pair<ObtencionZ::Sello, std::string>> ObtencionZ::lee_respuesta(
+    const std::filesystem::path& ruta) {
+    // The answers were just written: reading them needs no new access time
+    // on each (a disk write per file), where the owner may ask for that.
+    int fd = ::open(ruta.c_str(), O_RDONLY | O_CLOEXEC | O_NOATIME);
+    if (fd < 0 && errno == EPERM) fd = ::open(ruta.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    struct stat st {};
+    std::optional<std::pair<Sello, std::string>> r;
+    if (::fstat(fd, &st) == 0) {
+        std::string texto(static_cast<std::size_t>(std::max<off_t>(st.st_size, 0)) + 1, '\0');
+        std::size_t hecho = 0;
+        bool ok = true;
+        for (;;) {
+            if (hecho == texto.size()) texto.resize(texto.size() * 2);
+            ssize_t n = ::read(fd, texto.data() + hecho, texto.size() - hecho);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) {
+                ok = n == 0;
+                break;
+            }
+            hecho += static_cast<std::size_t>(n);
+        }
+        texto.resize(hecho);
+        if (ok) r.emplace(sello_de(st), std::move(texto));
+    }
+    ::close(fd);
+    return r;
 }
 
 bool ObtencionZ::revisa(const RangoZ& rango, const DescriptorFamilia& familia) {
@@ -180,12 +216,14 @@ bool ObtencionZ::lee_respuestas(const RangoZ& rango, const DescriptorFamilia& fa
     for (int n = primer_numero(rango); n <= rango.hasta; ++n) {
         auto archivos = carpeta.todas(archivo_respuesta(n));
         if (archivos.empty()) continue;
+        auto leida = lee_respuesta(archivos.front());
+        if (!leida) continue;
         if (auto antes = anteriores_.find(n);
-            antes != anteriores_.end() && sello_de(archivos.front()) == antes->second)
+            antes != anteriores_.end() && leida->first == antes->second)
             continue;  // not written by this pass
-        auto texto = lee_archivo(archivos.front());
-        if (!texto || recorta(*texto).empty()) continue;
-        r.leidos.push_back(lee_zeta(*texto, trama, familia, maquina, n));
+        const std::string& texto = leida->second;
+        if (recorta(texto).empty()) continue;
+        r.leidos.push_back(lee_zeta(texto, trama, familia, maquina, n));
     }
     return true;
 }

@@ -7,11 +7,14 @@
 //   o.abre_destino();
 //   if (o.obtiene(rango, familia)) { /* run the printing engine */ }
 //   auto r = o.procesa(rango, familia, registro);
+#include <sys/stat.h>
+
 #include <cstdint>
 #include <filesystem>
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "comun/avisos.h"
@@ -82,7 +85,11 @@ class ObtencionZ {
         std::int64_t cambio_ns = 0, estado_ns = 0;
         bool operator==(const Sello&) const = default;
     };
+    static Sello sello_de(const struct stat& st);
     static std::optional<Sello> sello_de(const std::filesystem::path& ruta);
+    // An answer's text and what it looked like as it was read.
+    static std::optional<std::pair<Sello, std::string>> lee_respuesta(
+        const std::filesystem::path& ruta);
     std::map<int, Sello> anteriores_;
 
     bool lee_respuestas(const RangoZ& rango, const DescriptorFamilia& familia,

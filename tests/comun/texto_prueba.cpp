@@ -2,11 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <clocale>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <random>
+#include <string>
 #include <thread>
+#include <vector>
 
 using namespace tarvesk;
 
@@ -43,6 +48,42 @@ TEST(Texto, NumerosIgnoranLaConfiguracionRegional) {
     EXPECT_EQ(ceros(std::numeric_limits<long long>::min(), 1), "-9223372036854775808");
     EXPECT_EQ(con_decimales(1e300, 2).size(), 301u + 3u) << "written whole, not cut";
     std::setlocale(LC_ALL, "C");
+}
+
+// Amounts take a short way to their digits; any value, rounding halves away
+// from zero, gives what the general fixed form of the rounded value gives.
+TEST(Texto, DecimalesIgualesALaFormaGeneral) {
+    auto general = [](double v, int d) {
+        double e = std::pow(10.0, d);
+        double r = std::round(v * e) / e;
+        if (r == 0) r = 0;
+        char buf[400];
+        auto res = std::to_chars(buf, buf + sizeof buf, r, std::chars_format::fixed, d);
+        return std::string(buf, res.ptr);
+    };
+    std::mt19937_64 azar(16);
+    std::vector<double> valores = {0,
+                                   -0.0,
+                                   0.005,
+                                   -0.005,
+                                   1.005,
+                                   2.675,
+                                   0.5,
+                                   -0.5,
+                                   1.5,
+                                   99.995,
+                                   std::ldexp(1.0, 50),
+                                   std::ldexp(1.0, 50) - 1,
+                                   1e15,
+                                   -1e15};
+    for (int exp = -4; exp <= 16; ++exp)
+        for (int i = 0; i < 200; ++i) {
+            double v = std::uniform_real_distribution<double>(-1, 1)(azar) * std::pow(10.0, exp);
+            valores.push_back(v);
+            valores.push_back(std::round(v * 200) / 200);  // halves of a cent
+        }
+    for (double v : valores)
+        for (int d = 0; d <= 6; ++d) ASSERT_EQ(con_decimales(v, d), general(v, d)) << v << " " << d;
 }
 
 TEST(Texto, Utf8IdaYVuelta) {

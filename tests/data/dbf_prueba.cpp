@@ -123,6 +123,27 @@ TEST(Dbf, UnLoteEntraEnteroONoEntra) {
     EXPECT_EQ(ahora.back(), '\x1a');
 }
 
+// Values find their field by name whatever their order; where two fields
+// share a name, the first of them takes the value.
+TEST(Dbf, CadaValorVaASuCampoEnCualquierOrden) {
+    Carpeta c;
+    auto t = nueva(c / "t.dbf", {campo_c("a", 2), campo_c("b", 2), campo_c("c", 2)});
+    ASSERT_TRUE(t->agrega_lote({{{"a", "1"}, {"b", "2"}, {"c", "3"}},
+                                {{"C", "3"}, {"a", "1"}, {"B", "2"}},
+                                {{"b", "2"}, {"c", "3"}}}));
+    std::vector<std::string> filas;
+    t->recorre([&](Tabla& r) {
+        return filas.push_back(r.texto("a") + r.texto("b") + r.texto("c")), true;
+    });
+    EXPECT_EQ(filas, (std::vector<std::string>{"1 2 3 ", "1 2 3 ", "  2 3 "}));
+
+    auto doble = nueva(c / "d.dbf", {campo_c("x", 2), campo_c("y", 2), campo_c("X", 2)});
+    ASSERT_TRUE(doble->agrega({{"x", "1"}, {"y", "2"}, {"X", "3"}}));
+    std::string b = lee_archivo(c / "d.dbf");
+    std::size_t cab = uint8_t(b[8]) | uint8_t(b[9]) << 8;
+    EXPECT_EQ(b.substr(cab, 7), " 3 2   ");
+}
+
 TEST(Dbf, BorradosInvisiblesHastaPackYZapVacia) {
     Carpeta c;
     auto t = nueva(c / "t.dbf");
