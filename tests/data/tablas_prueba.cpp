@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
 #include "apoyo.h"
 #include "comun/avisos_grabados.h"
 #include "comun/texto.h"
@@ -102,6 +106,32 @@ TEST_F(Instalacion, NombresSinImportarMayusculasYCarpetaDeTrabajoPrimero) {
     ASSERT_TRUE(t.abrir("xsistema"));
     EXPECT_EQ(t.actual().ruta(), base / "XSistema.DBF");
     EXPECT_FALSE(fs::exists(base / "sistema"));
+}
+
+// Folder listings are reused between opens: a table another process puts in
+// a folder afterwards, under any letter case, is still the one opened (never
+// a fresh copy from origen/ beside it).
+TEST_F(Instalacion, UnaTablaQueOtroProcesoPoneDespuesSeEncuentra) {
+    ASSERT_TRUE(t.abrir("xcontrol"));
+    ASSERT_TRUE(t.abrir("contador"));
+    t.cierra_todas();
+    fs::remove(base / "datos/contador.dbf");
+    // Past the moment after which a listing of these folders is kept.
+    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    ASSERT_TRUE(t.abrir("xcontrol"));
+    EXPECT_EQ(t.actual().ruta(), base / "sistema/xcontrol.dbf");
+    t.cierra_todas();
+    EXPECT_EQ(t.ruta_de("contador"), base / "datos/contador.dbf");  // missing: listed as such
+    std::string orden = "cp '" + (base / "origen/xcontrol.dbf").string() + "' '" +
+                        (base / "XControl.DBF").string() + "' && cp '" +
+                        (base / "origen/contador.dbf").string() + "' '" +
+                        (base / "datos/CONTADOR.DBF").string() + "'";
+    ASSERT_EQ(std::system(orden.c_str()), 0);
+    ASSERT_TRUE(t.abrir("xcontrol"));
+    EXPECT_EQ(t.actual().ruta(), base / "XControl.DBF");
+    ASSERT_TRUE(t.abrir("contador"));
+    EXPECT_EQ(t.actual().ruta(), base / "datos/CONTADOR.DBF");
+    EXPECT_FALSE(fs::exists(base / "datos/contador.dbf"));
 }
 
 TEST_F(Instalacion, UnNombreConCarpetaSeUsaTalCual) {
