@@ -18,6 +18,7 @@
 #include "comun/texto.h"
 #include "data/dbf_interno.h"
 #include "data/fecha_dbf.h"
+#include "data/sobrescribe.h"
 
 namespace tarvesk::dbf {
 
@@ -338,10 +339,8 @@ bool Tabla::crea(const fs::path& ruta, const std::vector<Campo>& dados, std::str
     u[cabecera] = 0x1A;
 
     auto escribe_nuevo = [&](const fs::path& p, const std::string& datos) {
-        int fd = ::open(p.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-        bool ok = fd >= 0 && escribe_fd(fd, datos.data(), datos.size(), 0);
-        int e = errno;
-        if (fd >= 0) close(fd);
+        int e = 0;
+        bool ok = sobrescribe(p, datos, e);
         if (!ok) error = "No se puede crear el archivo " + p.string() + ": " + mensaje_errno(e);
         return ok;
     };

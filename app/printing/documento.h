@@ -3,6 +3,7 @@
 // the nine line kinds. Text is Windows-1252 bytes throughout.
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -49,6 +50,8 @@ bool reimpresion_por_numero(std::string_view linea);
 // The lines of a document file's text: split at CR LF (a bare LF or CR also
 // ends a line), each cut to `ancho_linea` characters.
 std::vector<std::string> lineas_de(std::string_view texto);
+// The same lines one by one, none kept; `f` returns false to stop.
+void por_linea(std::string_view texto, const std::function<bool(std::string_view)>& f);
 
 // A document file's bytes as the printer takes them: a UTF-8 byte-order mark
 // is dropped, and a text that is valid UTF-8 holding multi-byte characters is

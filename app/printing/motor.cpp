@@ -12,6 +12,7 @@
 #include "comun/punto_prueba.h"
 #include "comun/texto.h"
 #include "data/esquemas.h"
+#include "data/sobrescribe.h"
 #include "printing/clase_fila.h"
 #include "printing/documento.h"
 #include "printing/familias.h"
@@ -78,6 +79,7 @@ std::vector<std::string> MotorImpresion::lineas_fiscal() {
 
 void MotorImpresion::corre() {
     corrida_hecha_ = true;
+    carpeta_.clear();
     p_.estado("Generando...");
     auto crudas = lineas_fiscal();
     verifica(crudas);
@@ -287,7 +289,8 @@ bool MotorImpresion::juzga(std::size_t i, const Fila& f, ClaseFila clase, const 
 
 bool MotorImpresion::guarda(const std::string& archivo, const std::string& texto) {
     if (!nombre_simple(archivo)) return false;
-    auto carpeta = t_.carpeta_trabajo();
+    if (carpeta_.empty()) carpeta_ = t_.carpeta_trabajo();
+    const auto& carpeta = carpeta_;
     // Only a regular file is written: a link (the program's own) is refused.
     // The file under the exact name is the usual case (the Z fetch makes it
     // beforehand); only without it is the folder searched, so that an earlier
@@ -299,19 +302,9 @@ bool MotorImpresion::guarda(const std::string& archivo, const std::string& texto
         fd = ::open(ruta.c_str(), modo | O_CREAT, 0644);
     }
     if (fd < 0) return false;
-    // An earlier answer is written over and then cut to the new length, when
-    // it was longer: on a busy disk freeing its blocks first costs more than
-    // the whole write.
+    // An earlier answer is written over, never emptied first (see sobrescribe.h).
     struct stat st {};
-    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-    for (size_t hecho = 0; ok && hecho < texto.size();) {
-        ssize_t n = ::write(fd, texto.data() + hecho, texto.size() - hecho);
-        if (n < 0 && errno == EINTR) continue;
-        ok = n > 0;
-        if (ok) hecho += static_cast<size_t>(n);
-    }
-    const auto largo = static_cast<off_t>(texto.size());
-    ok = ok && (st.st_size <= largo || ::ftruncate(fd, largo) == 0);
+    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && escribe_entero(fd, texto, st.st_size);
     return ::close(fd) == 0 && ok;
 }
 
@@ -380,14 +373,16 @@ void MotorImpresion::imprime() {
 }
 
 void MotorImpresion::simulando(const std::string& texto) {
-    auto lineas = lineas_de(texto);
-    if (lineas.empty()) lineas.emplace_back();
-    for (const auto& linea : lineas) {
+    auto mueve = [&](std::string_view linea) {
         for (std::size_t i = lineas_tira - 1; i > 0; --i) tira_[i] = std::move(tira_[i - 1]);
         tira_[0] = linea;
         p_.tira(tira_);
         pausa(texto.empty() ? pausa_vacia : pausa_linea);
-    }
+        return true;
+    };
+    bool alguna = false;
+    por_linea(texto, [&](std::string_view linea) { return alguna = true, mueve(linea); });
+    if (!alguna) mueve("");
 }
 
 void MotorImpresion::pausa(std::chrono::milliseconds ms) {

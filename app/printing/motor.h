@@ -10,6 +10,7 @@
 //   run.corre();
 //   run.cierra();
 #include <array>
+#include <filesystem>
 #include <string>
 
 #include "comun/cp1252.h"
@@ -114,6 +115,7 @@ class MotorImpresion {
     Lote lote_;
     Tira tira_{};
     std::string buffer_;
+    std::filesystem::path carpeta_;  // the working folder, for the run's answers
     bool error_puerto_ = false;
     bool rechazado_ = false;
     bool sin_pausas_ = false;

@@ -1,5 +1,6 @@
 #include "printing/sesion_texto.h"
 
+#include <array>
 #include <charconv>
 
 #include "comun/puertos.h"
@@ -65,12 +66,10 @@ std::optional<std::string> SesionTexto::pf(std::string_view operacion,
                                            const std::vector<std::string>& argumentos) {
     const Operacion* op = v_.busca(operacion);
     if (!op || op->argumentos > max_argumentos) return std::nullopt;
-    std::vector<std::vector<char>> copias(static_cast<size_t>(op->argumentos));
+    std::array<std::string, max_argumentos> copias;
     char* punteros[max_argumentos] = {};
-    for (size_t i = 0; i < copias.size(); ++i) {
-        const std::string& a = i < argumentos.size() ? argumentos[i] : std::string();
-        copias[i].assign(a.begin(), a.end());
-        copias[i].push_back('\0');
+    for (size_t i = 0; i < static_cast<size_t>(op->argumentos); ++i) {
+        if (i < argumentos.size()) copias[i] = argumentos[i];
         punteros[i] = copias[i].data();
     }
     const char* r = nullptr;

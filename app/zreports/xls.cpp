@@ -1,13 +1,13 @@
 #include "xls.h"
 
 #include <chrono>
-#include <fstream>
 #include <unordered_map>
 
 #include "bytes.h"
 #include "compuesto.h"
 #include "comun/cp1252.h"
 #include "comun/texto.h"
+#include "data/sobrescribe.h"
 
 namespace tarvesk {
 
@@ -301,10 +301,7 @@ bool escribe_xls(const std::filesystem::path& archivo, const HojaXls& hoja,
         error = "La hoja de cálculo excede el tamaño que admite el formato XLS."_1252;
         return false;
     }
-    std::ofstream f(archivo, std::ios::binary | std::ios::trunc);
-    if (f) f.write(libro->data(), static_cast<std::streamsize>(libro->size()));
-    f.close();
-    if (!f) {
+    if (int causa = 0; !sobrescribe(archivo, *libro, causa)) {
         error = "No se pudo escribir el archivo: " + archivo.string();
         return false;
     }
