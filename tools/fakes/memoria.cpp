@@ -115,6 +115,8 @@ void Memoria::cierra() {
     flock(fd_, LOCK_UN);
     close(fd_);
     fd_ = -1;
+    // Freed here, not later: the memory is the call's own work.
+    std::map<std::string, std::string>().swap(v_);
 }
 
 std::string Memoria::texto(const std::string& clave, const std::string& omision) const {
