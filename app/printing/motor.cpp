@@ -41,6 +41,11 @@ constexpr Marca marcas[] = {
 
 }  // namespace
 
+void MotorImpresion::Descriptor::reset(int otro) {
+    if (fd >= 0) ::close(fd);
+    fd = otro;
+}
+
 MotorImpresion::MotorImpresion(Estado& e, Tablas& t, Sesion& s, Reloj& r, Pantalla& p)
     : e_(e), t_(t), s_(s), r_(r), p_(p) {}
 
@@ -80,6 +85,7 @@ std::vector<std::string> MotorImpresion::lineas_fiscal() {
 void MotorImpresion::corre() {
     corrida_hecha_ = true;
     carpeta_.clear();
+    carpeta_fd_.reset(-1);
     p_.estado("Generando...");
     auto crudas = lineas_fiscal();
     verifica(crudas);
@@ -289,14 +295,18 @@ bool MotorImpresion::juzga(std::size_t i, const Fila& f, ClaseFila clase, const 
 
 bool MotorImpresion::guarda(const std::string& archivo, const std::string& texto) {
     if (!nombre_simple(archivo)) return false;
-    if (carpeta_.empty()) carpeta_ = t_.carpeta_trabajo();
+    if (carpeta_.empty()) {
+        carpeta_ = t_.carpeta_trabajo();
+        carpeta_fd_.reset(::open(carpeta_.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    }
     const auto& carpeta = carpeta_;
     // Only a regular file is written: a link (the program's own) is refused.
     // The file under the exact name is the usual case (the Z fetch makes it
     // beforehand); only without it is the folder searched, so that an earlier
     // answer under another letter case is replaced, not left beside.
     constexpr int modo = O_WRONLY | O_NOFOLLOW | O_CLOEXEC;
-    int fd = ::open((carpeta / archivo).c_str(), modo);
+    int fd = carpeta_fd_.fd >= 0 ? ::openat(carpeta_fd_.fd, archivo.c_str(), modo)
+                                 : ::open((carpeta / archivo).c_str(), modo);
     if (fd < 0 && (errno == ENOENT || errno == ELOOP)) {
         auto ruta = busca_sin_caso(carpeta, archivo).value_or(carpeta / archivo);
         fd = ::open(ruta.c_str(), modo | O_CREAT, 0644);

@@ -115,7 +115,16 @@ class MotorImpresion {
     Lote lote_;
     Tira tira_{};
     std::string buffer_;
-    std::filesystem::path carpeta_;  // the working folder, for the run's answers
+    // The working folder, where the run's answers go, and a handle on it.
+    std::filesystem::path carpeta_;
+    struct Descriptor {
+        int fd = -1;
+        Descriptor() = default;
+        Descriptor(const Descriptor&) = delete;
+        Descriptor& operator=(const Descriptor&) = delete;
+        ~Descriptor() { reset(-1); }
+        void reset(int otro);
+    } carpeta_fd_;
     bool error_puerto_ = false;
     bool rechazado_ = false;
     bool sin_pausas_ = false;
