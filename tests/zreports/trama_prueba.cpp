@@ -84,6 +84,32 @@ TEST(Trama, UnaZSeLeePorFamilia) {
     EXPECT_DOUBLE_EQ(f.montos[0], 123.45);
 }
 
+// Each field of a comma-separated answer reads as campo_separado reads it,
+// whatever the answer's length and the positions asked for.
+TEST(Trama, CamposPorComasComoCampoSeparado) {
+    const std::vector<std::string> respuestas = {
+        "",
+        ",",
+        "240131",
+        "240131,00000099",
+        "240131,,123456,",
+        ",,,,",
+        "a,b,c,d,e,f,g,h,i,j,k,l,m,n,o,p,q,r,s,t,u,v,w",
+    };
+    for (const auto& r : respuestas)
+        for (int base : {-1, 0, 1, 3, 20}) {
+            std::vector<RegistroTrama> trama(valores_z);
+            for (int i = 0; i < valores_z; ++i) trama[i].vector = base < 0 ? 0 : base + i;
+            auto z = lee_zeta(r, trama, familia_pnp, "M", 1);
+            EXPECT_EQ(z.fecha, fecha_aammdd(campo_separado(r, trama[0].vector)))
+                << r << " " << base;
+            EXPECT_EQ(z.hasta, campo_separado(r, trama[1].vector)) << r << " " << base;
+            for (std::size_t i = 0; i < z.montos.size(); ++i)
+                EXPECT_EQ(z.montos[i], monto(campo_separado(r, trama[i + 2].vector)))
+                    << r << " " << base << " " << i;
+        }
+}
+
 TEST(RangoFacturas, CadaZEmpiezaTrasLaUltimaFacturaDeLaAnterior) {
     struct Caso {
         const char* nombre;
