@@ -1,5 +1,6 @@
 #include "obtencion.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,7 +9,9 @@
 #include <cerrno>
 #include <fstream>
 #include <map>
+#include <string_view>
 #include <system_error>
+#include <unordered_set>
 
 #include "comun/ajustes.h"
 #include "comun/cp1252.h"
@@ -25,14 +28,23 @@ namespace {
 constexpr const char* kGuardado = "guardado.txt";
 
 // The files of a folder by their name in capitals, read once for a whole
-// range: a lookup per Z would list the folder once per Z.
+// range: a lookup per Z would list the folder once per Z. Only the entries
+// named like one of the range's answers are kept: a folder full of other
+// files costs its listing, not a map of them all.
 class Carpeta {
   public:
-    explicit Carpeta(const std::filesystem::path& dir) {
-        std::error_code ec;
-        for (auto it = std::filesystem::directory_iterator(dir, ec);
-             !ec && it != std::filesystem::directory_iterator(); it.increment(ec))
-            nombres_.emplace(mayusculas(it->path().filename().string()), it->path());
+    Carpeta(const std::filesystem::path& dir, const std::vector<std::string>& buscados) {
+        std::unordered_set<std::string> claves;
+        for (const auto& b : buscados) claves.insert(mayusculas(b));
+        DIR* d = ::opendir(dir.c_str());
+        if (!d) return;
+        while (const dirent* e = ::readdir(d)) {
+            std::string_view nombre(e->d_name);
+            if (nombre == "." || nombre == "..") continue;
+            std::string clave = mayusculas(nombre);
+            if (claves.count(clave)) nombres_.emplace(std::move(clave), dir / std::string(nombre));
+        }
+        ::closedir(d);
     }
     // Every file named `nombre` in any letter case, the exact name first.
     std::vector<std::filesystem::path> todas(const std::string& nombre) const {
@@ -49,6 +61,12 @@ class Carpeta {
   private:
     std::multimap<std::string, std::filesystem::path> nombres_;
 };
+
+std::vector<std::string> respuestas(int desde, int hasta) {
+    std::vector<std::string> r;
+    for (int n = desde; n <= hasta; ++n) r.push_back(archivo_respuesta(n));
+    return r;
+}
 
 }  // namespace
 
@@ -155,7 +173,7 @@ bool ObtencionZ::revisa(const RangoZ& rango, const DescriptorFamilia& familia) {
 bool ObtencionZ::obtiene_tramo(int desde, int hasta, const DescriptorFamilia& familia) {
     avisos_.estado("Generando Memorias Z...");
     std::vector<std::string> lineas;
-    Carpeta carpeta(trabajo());
+    Carpeta carpeta(trabajo(), respuestas(desde, hasta));
     for (int n = desde; n <= hasta; ++n) {
         // An answer left by an earlier pass must not pass for this one's: one
         // under the name the printing run writes (its lines are in capitals)
@@ -212,7 +230,7 @@ bool ObtencionZ::lee_respuestas(const RangoZ& rango, const DescriptorFamilia& fa
     if (!tablas_.abrir(nombre_trama)) return false;
     auto trama = lee_trama(tablas_.actual());
     tablas_.f_cerrar(nombre_trama);
-    Carpeta carpeta(trabajo());
+    Carpeta carpeta(trabajo(), respuestas(primer_numero(rango), rango.hasta));
     for (int n = primer_numero(rango); n <= rango.hasta; ++n) {
         auto archivos = carpeta.todas(archivo_respuesta(n));
         if (archivos.empty()) continue;
