@@ -24,6 +24,7 @@
 #include "parada.h"
 #include "printing/familia.h"
 #include "printing/motor.h"
+#include "printing/traza_biblioteca.h"
 #include "startup/inicio.h"
 #include "zreports/impresora.h"
 #include "zreports/obtencion.h"
@@ -244,7 +245,12 @@ int zetas(const std::vector<std::string>& args) {
         auto inicio = reloj.ahora();
         MotorImpresion run(e, t, *sesion, reloj, pantalla);
         run.sin_pausas(true);
-        run.imprime();
+        {
+            // The run's messages and the bar go to the error stream: the
+            // libraries' trace may keep standard output for the whole part.
+            TrazaBiblioteca::Seguido traza;
+            run.imprime();
+        }
         fallo = run.error_puerto() || sesion->interrumpida();
         if (!fallo) leidas_hasta = a_;
         barra.muestra(leidas_hasta - primero + 1);

@@ -13,8 +13,9 @@ namespace tarvesk {
 namespace {
 
 // One standard output per process, hence one diversion.
-int traza = -1;     // the trace file
-int original = -1;  // standard output as it was
+int traza = -1;        // the trace file
+int original = -1;     // standard output as it was
+bool seguido = false;  // a stretch holds standard output on the trace
 
 }  // namespace
 
@@ -46,21 +47,39 @@ bool TrazaBiblioteca::desvia_a(const std::filesystem::path& archivo, std::string
 }
 
 void TrazaBiblioteca::restablece() {
+    if (seguido && original >= 0) {
+        std::fflush(stdout);
+        ::dup2(original, STDOUT_FILENO);
+    }
     if (traza >= 0) ::close(traza);
     if (original >= 0) ::close(original);
     traza = original = -1;
 }
 
-TrazaBiblioteca::Durante::Durante() : activo_(traza >= 0) {
+TrazaBiblioteca::Durante::Durante() : activo_(traza >= 0 && !seguido) {
     if (!activo_) return;
     std::fflush(stdout);
     ::dup2(traza, STDOUT_FILENO);
 }
 
 TrazaBiblioteca::Durante::~Durante() {
+    if (traza < 0) return;
+    std::fflush(stdout);
+    if (activo_) ::dup2(original, STDOUT_FILENO);
+}
+
+TrazaBiblioteca::Seguido::Seguido() : activo_(traza >= 0 && !seguido) {
     if (!activo_) return;
     std::fflush(stdout);
-    ::dup2(original, STDOUT_FILENO);
+    ::dup2(traza, STDOUT_FILENO);
+    seguido = true;
+}
+
+TrazaBiblioteca::Seguido::~Seguido() {
+    if (!activo_) return;
+    std::fflush(stdout);
+    if (traza >= 0) ::dup2(original, STDOUT_FILENO);
+    seguido = false;
 }
 
 }  // namespace tarvesk

@@ -33,6 +33,22 @@ class TrazaBiblioteca {
       private:
         bool activo_;
     };
+
+    // Around a stretch of library operations between which the program
+    // writes nothing on standard output (its messages go to the error
+    // stream): standard output points at the trace for the whole stretch,
+    // not back and forth around each operation. Each operation's trace
+    // still reaches the file when the operation returns.
+    class Seguido {
+      public:
+        Seguido();
+        ~Seguido();
+        Seguido(const Seguido&) = delete;
+        Seguido& operator=(const Seguido&) = delete;
+
+      private:
+        bool activo_;
+    };
 };
 
 // Rotates `archivo` to `archivo`.1 once it has grown past `tope` bytes (the
