@@ -45,8 +45,9 @@ corre() {
   local inst=$1 hasta=$2 log=$tmp/log i
   (cd "$inst" && TARVESK_TRAZA=1 exec "$bin/tarvesk") >"$log" 2>&1 &
   pid=$!
+  # The log is made by the program's shell: it may not be there on the first look.
   for ((i = 0; i < 300; i++)); do
-    grep -q "^tarvesk: $hasta " "$log" && break
+    grep -qs "^tarvesk: $hasta " "$log" && break
     sleep 0.05
   done
   t0=$(sed -n 's/^tarvesk: entra0 \([0-9]*\) ms$/\1/p' "$log")
