@@ -17,16 +17,24 @@ RegistroTrama registro_trama(std::string nombre, int inicio, int largo, int vect
     return r;
 }
 
-std::string campo_separado(std::string_view texto, int numero) {
-    if (numero <= 0) return {};
-    size_t desde = 0;
-    for (int i = 1; i < numero; ++i) {
-        size_t coma = texto.find(',', desde);
-        if (coma == std::string_view::npos) return "0";
+std::vector<std::string_view> por_comas(std::string_view texto) {
+    std::vector<std::string_view> campos;
+    for (std::size_t desde = 0;;) {
+        std::size_t coma = texto.find(',', desde);
+        campos.push_back(texto.substr(desde, coma == std::string_view::npos ? coma : coma - desde));
+        if (coma == std::string_view::npos) return campos;
         desde = coma + 1;
     }
-    size_t coma = texto.find(',', desde);
-    return std::string(texto.substr(desde, coma == std::string_view::npos ? coma : coma - desde));
+}
+
+std::string campo_separado(const std::vector<std::string_view>& campos, int numero) {
+    if (numero <= 0) return {};
+    if (static_cast<std::size_t>(numero) > campos.size()) return "0";
+    return std::string(campos[static_cast<std::size_t>(numero) - 1]);
+}
+
+std::string campo_separado(std::string_view texto, int numero) {
+    return campo_separado(por_comas(texto), numero);
 }
 
 std::string tramo_fijo(std::string_view texto, int inicio, int largo) {

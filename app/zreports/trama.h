@@ -28,6 +28,9 @@ RegistroTrama registro_trama(std::string nombre, int inicio, int largo, int vect
 
 // Field `numero` (from 1) of `texto` split on commas: "" for 0, "0" beyond the last.
 std::string campo_separado(std::string_view texto, int numero);
+// The same out of a text already split: `campos` = por_comas(texto).
+std::vector<std::string_view> por_comas(std::string_view texto);
+std::string campo_separado(const std::vector<std::string_view>& campos, int numero);
 // `largo` characters from position `inicio` (from 1), shorter or empty at
 // the end of the text; "" for position 0.
 std::string tramo_fijo(std::string_view texto, int inicio, int largo);

@@ -18,25 +18,14 @@ RegistroZ lee_zeta(std::string_view respuesta, const std::vector<RegistroTrama>&
     RegistroZ z;
     z.maquina = maquina;
     z.zeta = ceros(numero, 4);
-    bool por_comas = familia.zeta_por_comas;
+    const bool comas = familia.zeta_por_comas;
     // A comma-separated answer is split once, not scanned again for each field.
-    std::vector<std::string_view> campos;
-    if (por_comas)
-        for (std::size_t desde = 0;;) {
-            std::size_t coma = respuesta.find(',', desde);
-            campos.push_back(respuesta.substr(
-                desde, coma == std::string_view::npos ? std::string_view::npos : coma - desde));
-            if (coma == std::string_view::npos) break;
-            desde = coma + 1;
-        }
+    const std::vector<std::string_view> campos =
+        comas ? por_comas(respuesta) : std::vector<std::string_view>{};
     auto valor = [&](size_t k) -> std::string {
         if (k >= trama.size()) return {};
-        if (!por_comas) return extrae(respuesta, trama[k], false);
-        // As campo_separado reads it: nothing for no field, "0" for one past the answer's.
-        int n = trama[k].vector;
-        if (n <= 0) return {};
-        if (static_cast<std::size_t>(n) > campos.size()) return "0";
-        return std::string(campos[static_cast<std::size_t>(n) - 1]);
+        return comas ? campo_separado(campos, trama[k].vector)
+                     : tramo_fijo(respuesta, trama[k].inicio, trama[k].largo);
     };
     z.fecha = fecha_aammdd(valor(0));
     z.hasta = valor(1);

@@ -104,6 +104,15 @@ class Vigilancia : public ::testing::Test {
         std::ofstream(p, std::ios::binary) << texto;
         return p;
     }
+    // A folder where the table's file was: it cannot be opened. Its path.
+    fs::path inservible(const char* tabla) {
+        EXPECT_TRUE(t.abrir(tabla));
+        t.cierra_todas();
+        fs::path p = t.ruta_de(tabla);
+        fs::remove(p);
+        fs::create_directory(p);
+        return p;
+    }
     Lineas tabla(const char* nombre) {
         Lineas r;
         EXPECT_TRUE(t.abrir(nombre));
@@ -905,11 +914,7 @@ TEST_F(Vigilancia, AjusteDeInstalacionQuitaLasPausas) {
 // file waits, and the status line says why.
 TEST_F(Vigilancia, FiscalImposibleNoEnviaYDicePorQue) {
     fs::path f = escribe("a.txt", factura);
-    ASSERT_TRUE(t.abrir("fiscal"));
-    t.cierra_todas();
-    fs::path fiscal = t.ruta_de("fiscal");
-    fs::remove(fiscal);
-    fs::create_directory(fiscal);  // a table that cannot be opened
+    inservible("fiscal");
     EXPECT_EQ(m().tick(), Tic::sin_enviar);
     EXPECT_TRUE(s.llamadas.empty());
     EXPECT_TRUE(fs::exists(f));
@@ -925,11 +930,7 @@ TEST_F(Vigilancia, FiscalImposibleNoEnviaYDicePorQue) {
 // the log is completed as soon as it can take the lines.
 TEST_F(Vigilancia, RegistroImposibleNoReimprimeYSeCompletaDespues) {
     fs::path f = escribe("a.txt", factura);
-    ASSERT_TRUE(t.abrir("rreporte"));
-    t.cierra_todas();
-    fs::path log = t.ruta_de("rreporte");
-    fs::remove(log);
-    fs::create_directory(log);  // a table that cannot be opened
+    fs::path log = inservible("rreporte");
     EXPECT_EQ(m().tick(), Tic::impreso);
     EXPECT_EQ(m().tick(), Tic::esperando);
     EXPECT_EQ(m().tick(), Tic::esperando);
