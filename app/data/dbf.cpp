@@ -223,12 +223,7 @@ bool Tabla::valida(std::string& error) {
     if (cuenta_ > caben)
         return danado("la cabecera declara " + num(cuenta_) +
                       " registros y el archivo solo contiene " + num(caben));
-    blanco_.assign(largo_, ' ');
-    for (const auto& c : campos_) {
-        bool ceros = c.tipo == 'T' || c.tipo == 'I' || c.tipo == 'B' || c.tipo == 'Y' ||
-                     c.tipo == '0' || (vfp && es_memo(c.tipo));
-        if (ceros) std::memset(blanco_.data() + c.desplazamiento, 0, c.largo);
-    }
+    pon_blanco();
     bool con_memo = false;
     for (const auto& c : campos_) con_memo = con_memo || es_memo(c.tipo);
     if (con_memo) {
@@ -264,7 +259,24 @@ bool Tabla::valida(std::string& error) {
     return true;
 }
 
+void Tabla::pon_blanco() {
+    const bool vfp = es_vfp(tipo_);
+    blanco_.assign(largo_, ' ');
+    for (const auto& c : campos_) {
+        bool ceros = c.tipo == 'T' || c.tipo == 'I' || c.tipo == 'B' || c.tipo == 'Y' ||
+                     c.tipo == '0' || (vfp && es_memo(c.tipo));
+        if (ceros) std::memset(blanco_.data() + c.desplazamiento, 0, c.largo);
+    }
+}
+
 bool Tabla::crea(const fs::path& ruta, const std::vector<Campo>& dados, std::string& error) {
+    bool creada = false;
+    return crea_con(ruta, dados, {}, error, creada);
+}
+
+bool Tabla::crea_con(const fs::path& ruta, const std::vector<Campo>& dados,
+                     const std::vector<Valores>& registros, std::string& error, bool& creada) {
+    creada = false;
     std::vector<Campo> campos;
     int nulos = 0;
     bool memo = false;
@@ -297,16 +309,6 @@ bool Tabla::crea(const fs::path& ruta, const std::vector<Campo>& dados, std::str
     }
     if (nulos) campos.push_back({"_NullFlags", '0', (nulos + 7) / 8, 0, 0x05});
 
-    // A table someone else holds is not replaced under them.
-    if (int fd = ::open(ruta.c_str(), O_RDWR | O_CLOEXEC); fd >= 0) {
-        bool libre = cerrojo(fd, F_WRLCK, kTablaDesde, kMarca - kTablaDesde + 1);
-        close(fd);
-        if (!libre) {
-            error = "El archivo " + ruta.string() + " está en uso por otro proceso"_1252;
-            return false;
-        }
-    }
-
     std::uint32_t largo = 1;
     for (auto& c : campos) {
         c.desplazamiento = static_cast<int>(largo);
@@ -338,16 +340,65 @@ bool Tabla::crea(const fs::path& ruta, const std::vector<Campo>& dados, std::str
     u[32 + 32 * campos.size()] = 0x0D;
     u[cabecera] = 0x1A;
 
-    auto escribe_nuevo = [&](const fs::path& p, const std::string& datos) {
-        int e = 0;
-        bool ok = sobrescribe(p, datos, e);
+    // The records, encoded before anything is written (memos take their
+    // blocks in the memo file, so a memo table gets them appended once made).
+    std::string motivo;  // why a record cannot be written, told once the table is made
+    std::string con_registros;
+    if (!registros.empty() && !memo) {
+        Tabla t;
+        t.ruta_ = ruta;
+        t.modo_ = Apertura::exclusiva;
+        t.cabecera_ = cabecera;
+        t.largo_ = largo;
+        t.campos_ = campos;
+        t.desc_autoinc_.assign(campos.size(), -1);
+        t.pon_blanco();
+        std::string bloque;
+        bloque.reserve(cabecera + registros.size() * std::size_t(largo) + 1);
+        bloque.append(h, 0, cabecera);
+        ModeloValores modelo;
+        for (const auto& valores : registros) {
+            bloque += t.blanco_;
+            if (!t.codifica_registro(valores, bloque.data() + bloque.size() - largo, modelo)) {
+                motivo = t.error_;
+                break;
+            }
+        }
+        if (motivo.empty()) {
+            bloque += '\x1A';
+            pon_le32(reinterpret_cast<unsigned char*>(bloque.data()) + 4,
+                     static_cast<std::uint32_t>(registros.size()));
+            con_registros = std::move(bloque);
+        }
+    }
+
+    // A table someone else holds is not replaced under them; the one made
+    // here is held until it is written.
+    int fd = ::open(ruta.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        error = "No se puede crear el archivo " + ruta.string() + ": " + mensaje_errno(errno);
+        return false;
+    }
+    if (!cerrojo(fd, F_WRLCK, kTablaDesde, kMarca - kTablaDesde + 1)) {
+        ::close(fd);
+        error = "El archivo " + ruta.string() + " está en uso por otro proceso"_1252;
+        return false;
+    }
+    auto escribe_nuevo = [&](int d, const fs::path& p, const std::string& datos) {
+        struct stat st {};
+        bool ok = ::fstat(d, &st) == 0 && escribe_entero(d, datos, st.st_size);
+        int e = ok ? 0 : errno;
+        if (::close(d) != 0 && ok) {
+            e = errno;
+            ok = false;
+        }
         if (!ok) error = "No se puede crear el archivo " + p.string() + ": " + mensaje_errno(e);
         return ok;
     };
     std::error_code ec;
     fs::path fpt = con_extension(ruta, ".fpt");
     if (fs::exists(fpt, ec)) fs::remove(fpt, ec);
-    if (!escribe_nuevo(ruta, h)) return false;
+    if (!escribe_nuevo(fd, ruta, con_registros.empty() ? h : con_registros)) return false;
     if (memo) {
         std::string mh(512, '\0');
         auto* m = reinterpret_cast<unsigned char*>(mh.data());
@@ -355,7 +406,23 @@ bool Tabla::crea(const fs::path& ruta, const std::vector<Campo>& dados, std::str
         m[7] = 64;              // block size
         fpt = ruta;
         fpt.replace_extension(".fpt");
-        if (!escribe_nuevo(fpt, mh)) return false;
+        int e = 0;
+        if (!sobrescribe(fpt, mh, e)) {
+            error = "No se puede crear el archivo " + fpt.string() + ": " + mensaje_errno(e);
+            return false;
+        }
+    }
+    creada = true;
+    if (!motivo.empty()) {
+        error = motivo;
+        return false;
+    }
+    if (registros.empty() || !con_registros.empty()) return true;
+    auto t = abre(ruta, Apertura::exclusiva, error);
+    if (!t) return false;
+    if (!t->agrega_lote(registros)) {
+        error = t->error();
+        return false;
     }
     return true;
 }

@@ -84,6 +84,11 @@ class Tabla {
     // one is a memo), replacing any table of that name. False with the reason.
     static bool crea(const std::filesystem::path& ruta, const std::vector<Campo>& campos,
                      std::string& error);
+    // The same table holding `registros` from the start, all written at once
+    // while the new table is held. False with the reason; `creada` then tells
+    // whether the table was made (empty) and only a value did not fit.
+    static bool crea_con(const std::filesystem::path& ruta, const std::vector<Campo>& campos,
+                         const std::vector<Valores>& registros, std::string& error, bool& creada);
 
     ~Tabla();
     Tabla(const Tabla&) = delete;
@@ -167,7 +172,14 @@ class Tabla {
     int indice(std::string_view nombre, std::size_t pista) const;
     std::string_view bytes(const Campo& c) const;
     bool codifica(const Campo& c, const Valor& v, char* destino);
-    bool codifica_registro(const Valores& valores, char* registro);
+    // Where the values of the last record encoded went: the records of a
+    // batch usually name the same fields in the same order.
+    struct ModeloValores {
+        const Valores* valores = nullptr;
+        std::vector<int> donde;
+    };
+    bool codifica_registro(const Valores& valores, char* registro, ModeloValores& modelo);
+    void pon_blanco();
     bool numera(std::string& registros, std::uint32_t n);
     bool escribe(const void* datos, std::size_t n, std::uint64_t donde);
     bool lee(void* datos, std::size_t n, std::uint64_t donde);

@@ -374,10 +374,11 @@ bool Tabla::agrega_lote(const std::vector<Valores>& lote) {
     std::string bloque;
     bool ok = lee_cuenta();
     if (ok) bloque.reserve(std::size_t(n) * largo_ + 1);
+    ModeloValores modelo;
     for (const auto& valores : lote) {
         if (!ok) break;
         bloque += blanco_;
-        ok = codifica_registro(valores, bloque.data() + bloque.size() - largo_);
+        ok = codifica_registro(valores, bloque.data() + bloque.size() - largo_, modelo);
     }
     if (ok) ok = numera(bloque, n);
     if (ok) {
@@ -398,16 +399,27 @@ bool Tabla::agrega_lote(const std::vector<Valores>& lote) {
 }
 
 // The named values into a blank record.
-bool Tabla::codifica_registro(const Valores& valores, char* r) {
+bool Tabla::codifica_registro(const Valores& valores, char* r, ModeloValores& modelo) {
+    const Valores* m = modelo.valores;
+    bool mismo = m && m->size() == valores.size();
+    for (std::size_t j = 0; mismo && j < valores.size(); ++j)
+        mismo = valores[j].first == (*m)[j].first;
+    if (!mismo) {
+        modelo.valores = nullptr;
+        modelo.donde.clear();
+    }
     std::size_t pista = 0;
-    for (const auto& [nombre, v] : valores) {
-        int i = indice(nombre, pista);
+    for (std::size_t j = 0; j < valores.size(); ++j) {
+        const auto& [nombre, v] = valores[j];
+        int i = mismo ? modelo.donde[j] : indice(nombre, pista);
         pista = static_cast<std::size_t>(i) + 1;
         if (i < 0)
             return falla("El campo " + nombre + " no existe en la tabla " +
                          ruta_.filename().string());
+        if (!mismo) modelo.donde.push_back(i);
         if (!codifica(campos_[i], v, r + campos_[i].desplazamiento)) return false;
     }
+    if (!mismo) modelo.valores = &valores;
     return true;
 }
 

@@ -25,6 +25,7 @@ std::ptrdiff_t busca(const dbf::Valores& v, const std::string& nombre) {
 HojaXls hoja_de_valores(const std::vector<dbf::Valores>& lote,
                         const std::vector<dbf::Campo>& campos) {
     HojaXls h;
+    h.reserva(lote.size() + 1);
     h.nueva_fila();
     for (const auto& c : campos) h.texto(minusculas(c.nombre));
     // Every record names its values alike: where each field's value is, is
@@ -46,8 +47,10 @@ HojaXls hoja_de_valores(const std::vector<dbf::Valores>& lote,
         }
         for (std::size_t j = 0; j < campos.size(); ++j) {
             const dbf::Valor* v = donde[j] < 0 ? nullptr : &valores[std::size_t(donde[j])].second;
-            if (auto* t = v ? std::get_if<std::string>(v) : nullptr; t && !recorta_der(*t).empty())
-                h.texto(recorta_der(*t));
+            std::string t;
+            if (auto* x = v ? std::get_if<std::string>(v) : nullptr;
+                x && !(t = recorta_der(*x)).empty())
+                h.texto(std::move(t));
             else if (auto* n = v ? std::get_if<double>(v) : nullptr)
                 h.numero(*n);
             else if (auto* f = v ? std::get_if<dbf::Fecha>(v) : nullptr; f && !f->vacia())
@@ -72,9 +75,15 @@ HojaXls hoja_de(const std::vector<RegistroZ>& registros, const std::vector<dbf::
     return hoja_de_valores(lote_de(registros), campos);
 }
 
-bool exporta_zetas(const std::vector<RegistroZ>& registros, const std::vector<dbf::Campo>& todos,
+bool exporta_zetas(const std::vector<RegistroZ>& registros, const std::vector<dbf::Campo>& campos,
                    const std::filesystem::path& carpeta, const std::string& base,
                    std::string& error) {
+    return exporta_valores(lote_de(registros), campos, carpeta, base, error);
+}
+
+bool exporta_valores(const std::vector<dbf::Valores>& lote, const std::vector<dbf::Campo>& todos,
+                     const std::filesystem::path& carpeta, const std::string& base,
+                     std::string& error) {
     std::vector<dbf::Campo> campos;  // the hidden null-flags field is the engine's own
     for (const auto& c : todos)
         if (c.tipo != '0') campos.push_back(c);
@@ -84,25 +93,13 @@ bool exporta_zetas(const std::vector<RegistroZ>& registros, const std::vector<db
         error = "No se pudo crear la carpeta de destino: " + carpeta.string();
         return false;
     }
-    const std::vector<dbf::Valores> lote = lote_de(registros);
     auto tabla = carpeta / (base + ".dbf");
     std::string motivo;
-    if (!dbf::Tabla::crea(tabla, campos, motivo)) {
-        error = "No se pudo escribir en la carpeta de destino: " + carpeta.string() + " (" +
-                motivo + ")";
+    if (bool creada = false; !dbf::Tabla::crea_con(tabla, campos, lote, motivo, creada)) {
+        error = creada ? "No se pudo escribir el archivo: " + tabla.string() + " (" + motivo + ")"
+                       : "No se pudo escribir en la carpeta de destino: " + carpeta.string() +
+                             " (" + motivo + ")";
         return false;
-    }
-    {
-        auto t = dbf::Tabla::abre(tabla, dbf::Apertura::exclusiva, motivo);
-        if (!t) {
-            error = "No se pudo escribir en la carpeta de destino: " + carpeta.string() + " (" +
-                    motivo + ")";
-            return false;
-        }
-        if (!t->agrega_lote(lote)) {
-            error = "No se pudo escribir el archivo: " + tabla.string() + " (" + t->error() + ")";
-            return false;
-        }
     }
     return escribe_xls(carpeta / (base + ".xls"), hoja_de_valores(lote, campos), base, error);
 }

@@ -20,5 +20,9 @@ HojaXls hoja_de(const std::vector<RegistroZ>& registros, const std::vector<dbf::
 bool exporta_zetas(const std::vector<RegistroZ>& registros, const std::vector<dbf::Campo>& campos,
                    const std::filesystem::path& carpeta, const std::string& base,
                    std::string& error);
+// The same from the records' field values (valores_de of each).
+bool exporta_valores(const std::vector<dbf::Valores>& lote, const std::vector<dbf::Campo>& campos,
+                     const std::filesystem::path& carpeta, const std::string& base,
+                     std::string& error);
 
 }  // namespace tarvesk

@@ -284,19 +284,22 @@ ResultadoZ ObtencionZ::procesa(const RangoZ& rango, const DescriptorFamilia& fam
 
     rangos_factura(r.leidos);
     zetas = tablas_.tabla("zetas");
-    if (!zetas || !zetas->agrega_lote(lote_de(r.leidos))) {
+    auto lote = lote_de(r.leidos);
+    if (!zetas || !zetas->agrega_lote(lote)) {
         aviso("No se pudo escribir en la tabla zetas: " + (zetas ? zetas->error() : ""),
               Icono::alto);
         return r;
     }
 
     // The Z before the range was read only for its last invoice.
-    std::vector<RegistroZ> pedidos;
-    for (const auto& z : r.leidos)
-        if (z.zeta >= ceros(rango.desde, 4)) pedidos.push_back(z);
+    std::vector<dbf::Valores> pedidos;
+    pedidos.reserve(lote.size());
+    const std::string primera = ceros(rango.desde, 4);
+    for (std::size_t i = 0; i < r.leidos.size(); ++i)
+        if (r.leidos[i].zeta >= primera) pedidos.push_back(std::move(lote[i]));
     std::string base = nombre_exportacion(maquina, rango);
     std::string error;
-    if (!exporta_zetas(pedidos, campos, destino_, base, error)) {
+    if (!exporta_valores(pedidos, campos, destino_, base, error)) {
         aviso(error, Icono::alto);
         return r;
     }

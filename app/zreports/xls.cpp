@@ -1,6 +1,9 @@
 #include "xls.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cstring>
+#include <string_view>
 #include <unordered_map>
 
 #include "bytes.h"
@@ -12,8 +15,14 @@
 namespace tarvesk {
 
 void HojaXls::nueva_fila() {
-    filas_.emplace_back();
+    // Rows of a sheet are mostly alike: each starts with room for the cells of the one before.
+    std::size_t antes = filas_.empty() ? 0 : filas_.back().size();
+    filas_.emplace_back().reserve(antes);
     columna_ = 0;
+}
+
+void HojaXls::reserva(std::size_t filas) {
+    filas_.reserve(filas);
 }
 
 void HojaXls::texto(std::string cp1252) {
@@ -48,26 +57,27 @@ void registro(std::string& s, uint16_t id, const std::string& cuerpo) {
     s += cuerpo;
 }
 
-std::u16string utf16(const std::string& cp1252) {
-    std::string u = utf8_de_1252(cp1252);
-    std::u16string r;
-    for (size_t i = 0; i < u.size();) {
-        unsigned char c = u[i];
-        if (c < 0x80) {
-            r += c;
-            i += 1;
-        } else if ((c & 0xE0) == 0xC0 && i + 1 < u.size()) {
-            r += static_cast<char16_t>(((c & 0x1F) << 6) | (u[i + 1] & 0x3F));
-            i += 2;
-        } else if (i + 2 < u.size()) {
-            r += static_cast<char16_t>(((c & 0x0F) << 12) | ((u[i + 1] & 0x3F) << 6) |
-                                       (u[i + 2] & 0x3F));
-            i += 3;
-        } else {
-            break;
-        }
-    }
+// Windows-1252 bytes as UTF-16 code units; a byte Windows-1252 leaves
+// undefined stands for the code point of its own value.
+char16_t unidad(unsigned char c) {
+    if (c >= 0x80 && c < 0xA0 && cp1252_alto[c - 0x80]) return cp1252_alto[c - 0x80];
+    return c;
+}
+
+std::u16string utf16(std::string_view cp1252) {
+    std::u16string r(cp1252.size(), u'\0');
+    for (size_t i = 0; i < cp1252.size(); ++i) r[i] = unidad(static_cast<unsigned char>(cp1252[i]));
     return r;
+}
+
+// Little-endian stores into room already made.
+inline char* en16(char* p, uint16_t v) {
+    p[0] = static_cast<char>(v & 0xFF);
+    p[1] = static_cast<char>(v >> 8);
+    return p + 2;
+}
+inline char* en32(char* p, uint32_t v) {
+    return en16(en16(p, static_cast<uint16_t>(v & 0xFFFF)), static_cast<uint16_t>(v >> 16));
 }
 
 std::string bof(uint16_t tipo) {
@@ -114,17 +124,17 @@ std::string xf(uint16_t formato, bool estilo, uint8_t atributos) {
 }
 
 // The shared strings in SST and CONTINUE records, with the EXTSST index of
-// where every bucket's first string lies. `inicio` is the stream position of
-// the SST record.
+// where every bucket's first string lies. The strings are the sheet's own
+// cell texts, which outlive the table.
 struct TablaCadenas {
-    std::vector<std::u16string> cadenas;
-    std::unordered_map<std::string, uint32_t> indice;
+    std::vector<std::string_view> cadenas;  // Windows-1252
+    std::unordered_map<std::string_view, uint32_t> indice;
     uint32_t usos = 0;
 
-    uint32_t agrega(const std::string& cp1252) {
+    uint32_t agrega(std::string_view cp1252) {
         ++usos;
         auto [it, nueva] = indice.try_emplace(cp1252, static_cast<uint32_t>(cadenas.size()));
-        if (nueva) cadenas.push_back(utf16(cp1252));
+        if (nueva) cadenas.push_back(cp1252);
         return it->second;
     }
 
@@ -132,36 +142,52 @@ struct TablaCadenas {
         uint16_t por_cubo = static_cast<uint16_t>(std::max<size_t>(8, cadenas.size() / 128 + 1));
         std::string ext;
         pon16(ext, por_cubo);
-
-        std::vector<std::string> partes(1);
-        pon32(partes[0], usos);
-        pon32(partes[0], static_cast<uint32_t>(cadenas.size()));
-        size_t inicio_parte = s.size();  // stream position of the current record
-        auto nueva_parte = [&] {
-            inicio_parte += 4 + partes.back().size();
-            partes.emplace_back();
+        // Each record's header is written when it starts and its length set
+        // when the next one starts.
+        size_t inicio = s.size();  // stream position of the current record
+        auto abre = [&](uint16_t id) {
+            inicio = s.size();
+            pon16(s, id);
+            pon16(s, 0);
         };
+        auto cuerpo = [&] { return s.size() - inicio - 4; };
+        auto cierra = [&] {
+            auto n = static_cast<uint16_t>(cuerpo());
+            s[inicio + 2] = static_cast<char>(n & 0xFF);
+            s[inicio + 3] = static_cast<char>(n >> 8);
+        };
+        abre(0x00FC);
+        pon32(s, usos);
+        pon32(s, static_cast<uint32_t>(cadenas.size()));
         for (size_t i = 0; i < cadenas.size(); ++i) {
-            const auto& c = cadenas[i];
-            if (partes.back().size() + 3 + 2 > kMaxRegistro) nueva_parte();
+            std::string_view c = cadenas[i];
+            if (cuerpo() + 3 + 2 > kMaxRegistro) {
+                cierra();
+                abre(0x003C);
+            }
             if (i % por_cubo == 0) {
-                size_t en_registro = 4 + partes.back().size();
-                pon32(ext, static_cast<uint32_t>(inicio_parte + en_registro));
-                pon16(ext, static_cast<uint16_t>(en_registro));
+                pon32(ext, static_cast<uint32_t>(s.size()));
+                pon16(ext, static_cast<uint16_t>(s.size() - inicio));
                 pon16(ext, 0);
             }
-            pon16(partes.back(), static_cast<uint16_t>(c.size()));
-            pon8(partes.back(), 0x01);  // 16-bit characters
-            for (size_t k = 0; k < c.size(); ++k) {
-                if (partes.back().size() + 2 > kMaxRegistro) {
-                    nueva_parte();
-                    pon8(partes.back(), 0x01);  // a split string goes on in 16-bit characters
+            pon16(s, static_cast<uint16_t>(c.size()));
+            pon8(s, 0x01);  // 16-bit characters
+            for (size_t k = 0; k < c.size();) {
+                if (cuerpo() + 2 > kMaxRegistro) {
+                    cierra();
+                    abre(0x003C);
+                    pon8(s, 0x01);  // a split string goes on in 16-bit characters
                 }
-                pon16(partes.back(), c[k]);
+                size_t caben = std::min(c.size() - k, (kMaxRegistro - cuerpo()) / 2);
+                size_t donde = s.size();
+                s.resize(donde + 2 * caben);
+                char* p = s.data() + donde;
+                for (size_t j = 0; j < caben; ++j)
+                    p = en16(p, unidad(static_cast<unsigned char>(c[k + j])));
+                k += caben;
             }
         }
-        registro(s, 0x00FC, partes[0]);
-        for (size_t i = 1; i < partes.size(); ++i) registro(s, 0x003C, partes[i]);
+        cierra();
         registro(s, 0x00FF, ext);
     }
 };
@@ -205,23 +231,17 @@ void globales(std::string& s, const std::u16string& hoja, size_t& pos_hoja) {
     registro(s, 0x0085, bs);
 }
 
-std::string celda(uint16_t fila, uint16_t col, uint16_t xf_) {
-    std::string c;
-    pon16(c, fila);
-    pon16(c, col);
-    pon16(c, xf_);
-    return c;
-}
-
-void hoja_de_calculo(std::string& s, const HojaXls& hoja, TablaCadenas& cadenas,
-                     const std::vector<std::vector<uint32_t>>& indices) {
+void hoja_de_calculo(std::string& s, const HojaXls& hoja, const std::vector<uint32_t>& indices) {
     registro(s, 0x0809, bof(0x0010));
     std::string wb;
     pon16(wb, 0x04C1);
     registro(s, 0x0081, wb);
     uint16_t columnas = 0;
-    for (const auto& f : hoja.filas())
+    size_t celdas = 0;
+    for (const auto& f : hoja.filas()) {
         if (!f.empty()) columnas = std::max<uint16_t>(columnas, f.back().columna + 1);
+        celdas += f.size();
+    }
     if (columnas) {
         std::string ci;
         for (uint16_t v : {uint16_t{0}, static_cast<uint16_t>(columnas - 1), uint16_t{14 * 256},
@@ -236,28 +256,38 @@ void hoja_de_calculo(std::string& s, const HojaXls& hoja, TablaCadenas& cadenas,
     pon16(dim, columnas);
     pon16(dim, 0);
     registro(s, 0x0200, dim);
+    // A text cell is a LABELSST record of 14 bytes, an amount or a date a
+    // NUMBER record of 18: room for the largest, cut to what was written.
+    size_t desde = s.size();
+    s.resize(desde + 18 * celdas);
+    char* p = s.data() + desde;
+    size_t k = 0;
     for (size_t r = 0; r < hoja.filas().size(); ++r) {
-        const auto& fila = hoja.filas()[r];
-        for (size_t k = 0; k < fila.size(); ++k) {
-            const auto& c = fila[k];
-            auto fr = static_cast<uint16_t>(r);
-            if (c.tipo == HojaXls::Celda::Tipo::texto) {
-                std::string b = celda(fr, c.columna, kXfTexto);
-                pon32(b, indices[r][k]);
-                registro(s, 0x00FD, b);
+        auto fr = static_cast<uint16_t>(r);
+        for (const auto& c : hoja.filas()[r]) {
+            const bool texto = c.tipo == HojaXls::Celda::Tipo::texto;
+            p = en16(p, texto ? 0x00FD : 0x0203);
+            p = en16(p, texto ? 10 : 14);
+            p = en16(p, fr);
+            p = en16(p, c.columna);
+            if (texto) {
+                p = en16(p, kXfTexto);
+                p = en32(p, indices[k]);
             } else {
-                std::string b = celda(fr, c.columna,
-                                      c.tipo == HojaXls::Celda::Tipo::numero ? kXfMonto : kXfFecha);
-                pon_doble(b, c.numero);
-                registro(s, 0x0203, b);
+                p = en16(p, c.tipo == HojaXls::Celda::Tipo::numero ? kXfMonto : kXfFecha);
+                uint64_t b;
+                std::memcpy(&b, &c.numero, sizeof b);
+                p = en32(en32(p, static_cast<uint32_t>(b & 0xFFFFFFFF)),
+                         static_cast<uint32_t>(b >> 32));
             }
+            ++k;
         }
     }
+    s.resize(static_cast<size_t>(p - s.data()));
     std::string w2;
     for (uint16_t v : {0x06B6, 0, 0, 0x40, 0, 0, 0, 0, 0}) pon16(w2, v);
     registro(s, 0x023E, w2);
     registro(s, 0x000A, {});
-    (void)cadenas;
 }
 
 std::u16string nombre_valido(const std::string& nombre) {
@@ -276,21 +306,25 @@ std::u16string nombre_valido(const std::string& nombre) {
 std::optional<std::string> libro_xls(const HojaXls& hoja, const std::string& nombre_hoja) {
     if (hoja.filas().size() > 65536) return std::nullopt;
     TablaCadenas cadenas;
-    std::vector<std::vector<uint32_t>> indices(hoja.filas().size());
-    for (size_t r = 0; r < hoja.filas().size(); ++r) {
-        for (const auto& c : hoja.filas()[r]) {
+    size_t celdas = 0;
+    for (const auto& f : hoja.filas()) celdas += f.size();
+    std::vector<uint32_t> indices;  // each cell's string, in the order of the cells
+    indices.reserve(celdas);
+    cadenas.indice.reserve(celdas);
+    for (const auto& f : hoja.filas()) {
+        for (const auto& c : f) {
             if (c.columna > 255) return std::nullopt;
-            indices[r].push_back(c.tipo == HojaXls::Celda::Tipo::texto ? cadenas.agrega(c.texto)
-                                                                       : 0);
+            indices.push_back(c.tipo == HojaXls::Celda::Tipo::texto ? cadenas.agrega(c.texto) : 0);
         }
     }
     std::string s;
+    s.reserve(2048 + 18 * celdas);
     size_t pos_hoja = 0;
     globales(s, nombre_valido(nombre_hoja), pos_hoja);
     cadenas.escribe(s);
     registro(s, 0x000A, {});
     fija32(s, pos_hoja, static_cast<uint32_t>(s.size()));
-    hoja_de_calculo(s, hoja, cadenas, indices);
+    hoja_de_calculo(s, hoja, indices);
     return documento_compuesto(u"Workbook", s);
 }
 

@@ -20,6 +20,7 @@ class HojaXls {
 
     // Cells of one row are added left to right, rows top to bottom.
     void nueva_fila();
+    void reserva(std::size_t filas);  // room for this many rows, as a hint
     void texto(std::string cp1252);
     void numero(double v);  // shown with two decimals
     void fecha(int anio, int mes, int dia);

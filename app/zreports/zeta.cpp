@@ -50,11 +50,13 @@ void rangos_factura(std::vector<RegistroZ>& registros) {
 }
 
 dbf::Valores valores_de(const RegistroZ& r) {
-    dbf::Valores v = {{"maquina", r.maquina},
-                      {"zeta", r.zeta},
-                      {"fecha", r.fecha},
-                      {"desde", r.desde},
-                      {"hasta", r.hasta}};
+    dbf::Valores v;
+    v.reserve(5 + r.montos.size());
+    v.emplace_back("maquina", r.maquina);
+    v.emplace_back("zeta", r.zeta);
+    v.emplace_back("fecha", r.fecha);
+    v.emplace_back("desde", r.desde);
+    v.emplace_back("hasta", r.hasta);
     for (size_t i = 0; i < r.montos.size(); ++i) v.emplace_back(campos_monto[i], r.montos[i]);
     return v;
 }

@@ -123,19 +123,72 @@ TEST(Dbf, UnLoteEntraEnteroONoEntra) {
     EXPECT_EQ(ahora.back(), '\x1a');
 }
 
+// A table made with its records holds the same bytes as one made empty and
+// then given them in one batch; a value that does not fit leaves it made and
+// empty, and a table someone holds is left as it is.
+TEST(Dbf, UnaTablaNaceConSusRegistros) {
+    Carpeta c;
+    const std::vector<Campo> campos = {campo_c("linea", 10), campo_n("n", 6, 2), campo_d("dia"),
+                                       campo_l("si")};
+    const std::vector<Valores> lote = {{{"linea", "uno"}, {"n", 1.5}, {"dia", Fecha{2024, 2, 29}}},
+                                       {{"linea", "dos"}, {"n", -2.0}, {"si", true}},
+                                       {{"n", 3LL}}};
+    std::string error;
+    auto t = nueva(c / "a.dbf", campos);
+    ASSERT_TRUE(t->agrega_lote(lote)) << t->error();
+    t.reset();
+    std::string vacia;
+    ASSERT_TRUE(Tabla::crea(c / "vacia.dbf", campos, error)) << error;
+    vacia = lee_archivo(c / "vacia.dbf");
+    bool creada = false;
+    // Written over a longer file, which is cut to the table's length.
+    prueba::escribe_archivo(c / "b.dbf", std::string(5000, 'x'));
+    ASSERT_TRUE(Tabla::crea_con(c / "b.dbf", campos, lote, error, creada)) << error;
+    EXPECT_TRUE(creada);
+    EXPECT_EQ(lee_archivo(c / "b.dbf"), lee_archivo(c / "a.dbf"));
+
+    auto mal = lote;
+    mal[1][1].second = 12345.0;
+    EXPECT_FALSE(Tabla::crea_con(c / "b.dbf", campos, mal, error, creada));
+    EXPECT_TRUE(creada);
+    EXPECT_NE(error.find("no cabe en el campo N"), std::string::npos) << error;
+    EXPECT_EQ(lee_archivo(c / "b.dbf"), vacia);
+
+    auto dueno = Tabla::abre(c / "a.dbf", Apertura::compartida, error);
+    ASSERT_TRUE(dueno) << error;
+    const std::string antes = lee_archivo(c / "a.dbf");
+    EXPECT_FALSE(Tabla::crea_con(c / "a.dbf", campos, {}, error, creada));
+    EXPECT_FALSE(creada);
+    EXPECT_NE(error.find("en uso por otro proceso"), std::string::npos) << error;
+    EXPECT_EQ(lee_archivo(c / "a.dbf"), antes);
+
+    // A memo table takes its records after it is made, memos in their file.
+    ASSERT_TRUE(Tabla::crea_con(c / "m.dbf", kCampos, {{{"nombre", "x"}, {"nota", "larga"}}}, error,
+                                creada))
+        << error;
+    auto m = Tabla::abre(c / "m.dbf", Apertura::compartida, error);
+    ASSERT_TRUE(m) << error;
+    EXPECT_EQ(m->cuenta(), 1u);
+    EXPECT_EQ(m->memo("nota"), "larga");
+}
+
 // Values find their field by name whatever their order; where two fields
 // share a name, the first of them takes the value.
 TEST(Dbf, CadaValorVaASuCampoEnCualquierOrden) {
     Carpeta c;
     auto t = nueva(c / "t.dbf", {campo_c("a", 2), campo_c("b", 2), campo_c("c", 2)});
     ASSERT_TRUE(t->agrega_lote({{{"a", "1"}, {"b", "2"}, {"c", "3"}},
+                                {{"a", "4"}, {"b", "5"}, {"c", "6"}},
                                 {{"C", "3"}, {"a", "1"}, {"B", "2"}},
-                                {{"b", "2"}, {"c", "3"}}}));
+                                {{"C", "6"}, {"a", "4"}, {"B", "5"}},
+                                {{"b", "2"}, {"c", "3"}},
+                                {{"b", "5"}, {"a", "4"}}}));
     std::vector<std::string> filas;
     t->recorre([&](Tabla& r) {
         return filas.push_back(r.texto("a") + r.texto("b") + r.texto("c")), true;
     });
-    EXPECT_EQ(filas, (std::vector<std::string>{"1 2 3 ", "1 2 3 ", "  2 3 "}));
+    EXPECT_EQ(filas, (std::vector<std::string>{"1 2 3 ", "4 5 6 ", "1 2 3 ", "4 5 6 ", "  2 3 ",
+                                               "4 5   "}));
 
     auto doble = nueva(c / "d.dbf", {campo_c("x", 2), campo_c("y", 2), campo_c("X", 2)});
     ASSERT_TRUE(doble->agrega({{"x", "1"}, {"y", "2"}, {"X", "3"}}));
