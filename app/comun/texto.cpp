@@ -179,8 +179,20 @@ struct Listado {
     dev_t dispositivo = 0;
     ino_t inodo = 0;
     timespec cambio{}, estado{};
-    std::unordered_map<std::string, std::string> nombres;  // capitals -> first such name
+    // capitals -> every such name in the order listed, '/' between them (no
+    // name holds one)
+    std::unordered_map<std::string, std::string> nombres;
 };
+
+// Each name of `nombres` ('/' between them) in the order listed.
+template <typename F>
+void cada_nombre(std::string_view nombres, F&& f) {
+    for (std::size_t desde = 0; desde <= nombres.size();) {
+        std::size_t hasta = std::min(nombres.find('/', desde), nombres.size());
+        f(nombres.substr(desde, hasta - desde));
+        desde = hasta + 1;
+    }
+}
 
 bool mismo_instante(const timespec& a, const timespec& b) {
     return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
@@ -235,59 +247,102 @@ std::vector<Listado> listados;  // a handful of folders: the working one, sistem
 
 }  // namespace
 
-std::optional<std::filesystem::path> busca_sin_caso(const std::filesystem::path& carpeta,
-                                                    std::string_view nombre) {
-    std::error_code ec;
-    auto exacto = carpeta / std::string(nombre);
-    if (std::filesystem::exists(exacto, ec)) return exacto;
-    const std::string clave = mayusculas(nombre);
-    auto hallado = [&](const Listado& l) -> std::optional<std::filesystem::path> {
+namespace {
+
+// The names of `carpeta` equal to `clave` (in capitals) without regard to
+// case, in the order the folder lists them; with `todas` false, the first
+// one only.
+std::vector<std::string> listado_sin_caso(const std::filesystem::path& carpeta,
+                                          const std::string& clave, bool todas) {
+    std::vector<std::string> r;
+    auto hallado = [&](const Listado& l) {
         auto i = l.nombres.find(clave);
-        if (i == l.nombres.end()) return std::nullopt;
-        return carpeta / i->second;
+        if (i == l.nombres.end()) return;
+        cada_nombre(i->second, [&](std::string_view n) {
+            if (todas || r.empty()) r.emplace_back(n);
+        });
     };
     // The real clock, not a test's: it is held against the file system's.
     RelojSistema reloj;
     const auto leido = reloj.ahora();
     struct stat st {};
-    if (::stat(carpeta.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return std::nullopt;
+    if (::stat(carpeta.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return r;
     {
         std::lock_guard<std::mutex> c(listados_cerrojo);
         for (const auto& l : listados)
-            if (mismo_estado(l, st)) return hallado(l);
+            if (mismo_estado(l, st)) {
+                hallado(l);
+                return r;
+            }
     }
     // The folder listed is the one opened, whatever the path names by now.
     int fd = ::open(carpeta.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return std::nullopt;
+    if (fd < 0) return r;
     if (::fstat(fd, &st) != 0) {
         ::close(fd);
-        return std::nullopt;
+        return r;
     }
     const bool guardar = asentado(st, leido) && sello_local(fd);
-    DIR* d = ::fdopendir(fd);
-    if (!d) {
-        ::close(fd);
-        return std::nullopt;
-    }
     Listado l;
     l.dispositivo = st.st_dev;
     l.inodo = st.st_ino;
     l.cambio = st.st_mtim;
     l.estado = st.st_ctim;
-    while (const dirent* e = ::readdir(d)) {
-        std::string_view n = e->d_name;
-        if (n == "." || n == "..") continue;
-        l.nombres.emplace(mayusculas(n), n);
+    // A listing that is not kept is only searched: the first name found is
+    // the one a kept listing would give.
+    alignas(dirent64) char buf[16384];
+    for (bool sigue = true; sigue;) {
+        ssize_t n = ::getdents64(fd, buf, sizeof buf);
+        if (n <= 0) break;
+        for (ssize_t p = 0; p < n;) {
+            const auto* e = reinterpret_cast<const dirent64*>(buf + p);
+            p += e->d_reclen;
+            std::string_view en = e->d_name;
+            if (en == "." || en == "..") continue;
+            if (guardar) {
+                auto [i, nuevo] = l.nombres.try_emplace(mayusculas(en), en);
+                if (!nuevo) i->second.append("/").append(en);
+            } else if (mayusculas(en) == clave) {
+                r.emplace_back(en);
+                if (!todas) {
+                    sigue = false;
+                    break;
+                }
+            }
+        }
     }
-    ::closedir(d);
-    auto r = hallado(l);
-    if (guardar) {
-        std::lock_guard<std::mutex> c(listados_cerrojo);
-        std::erase_if(listados, [&](const Listado& v) {
-            return v.dispositivo == l.dispositivo && v.inodo == l.inodo;
-        });
-        if (listados.size() >= 8) listados.erase(listados.begin());
-        listados.push_back(std::move(l));
+    ::close(fd);
+    if (!guardar) return r;
+    hallado(l);
+    std::lock_guard<std::mutex> c(listados_cerrojo);
+    std::erase_if(listados, [&](const Listado& v) {
+        return v.dispositivo == l.dispositivo && v.inodo == l.inodo;
+    });
+    if (listados.size() >= 8) listados.erase(listados.begin());
+    listados.push_back(std::move(l));
+    return r;
+}
+
+}  // namespace
+
+std::optional<std::filesystem::path> busca_sin_caso(const std::filesystem::path& carpeta,
+                                                    std::string_view nombre) {
+    std::error_code ec;
+    auto exacto = carpeta / std::string(nombre);
+    if (std::filesystem::exists(exacto, ec)) return exacto;
+    auto r = listado_sin_caso(carpeta, mayusculas(nombre), false);
+    if (r.empty()) return std::nullopt;
+    return carpeta / r.front();
+}
+
+std::vector<std::filesystem::path> todas_sin_caso(const std::filesystem::path& carpeta,
+                                                  std::string_view nombre) {
+    std::vector<std::filesystem::path> r;
+    for (auto& n : listado_sin_caso(carpeta, mayusculas(nombre), true)) {
+        if (n == nombre)
+            r.insert(r.begin(), carpeta / n);
+        else
+            r.push_back(carpeta / n);
     }
     return r;
 }

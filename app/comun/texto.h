@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "comun/cp1252.h"
 
@@ -33,5 +34,9 @@ std::string mensaje_errno(int e);
 // folder's listing serves the next calls while its change times stay put.
 std::optional<std::filesystem::path> busca_sin_caso(const std::filesystem::path& carpeta,
                                                     std::string_view nombre);
+// Every entry of `carpeta` named `nombre` without regard to case, the exact
+// name first, the others in the folder's order.
+std::vector<std::filesystem::path> todas_sin_caso(const std::filesystem::path& carpeta,
+                                                  std::string_view nombre);
 
 }  // namespace tarvesk

@@ -88,11 +88,14 @@ bool contiene_rif(std::string_view texto, std::string_view c_num_rif) {
 }
 
 void borra_estatus(const Estado& e, std::string_view archivo) {
-    // Each spelling of the name goes; a handful at most can exist.
-    for (int i = 0; i < 16; ++i) {
-        auto ruta = busca_sin_caso(carpeta_de(e), archivo);
+    // Each spelling of the name goes, found in one look at the folder: one
+    // more after a removal would find the folder just changed and list it
+    // again. A handful at most can exist.
+    auto todas = todas_sin_caso(carpeta_de(e), archivo);
+    if (todas.size() > 16) todas.resize(16);
+    for (const auto& ruta : todas) {
         std::error_code ec;
-        if (!ruta || !std::filesystem::remove(*ruta, ec)) return;
+        if (!std::filesystem::remove(ruta, ec)) return;
     }
 }
 

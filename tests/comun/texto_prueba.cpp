@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <charconv>
 #include <clocale>
 #include <cmath>
@@ -106,6 +107,41 @@ TEST(Texto, BuscaSinCaso) {
     EXPECT_EQ(p->filename(), "EST_001.TXT");
     EXPECT_FALSE(busca_sin_caso(d, "est_002.txt"));
     std::filesystem::remove_all(d);
+}
+
+// Every spelling of a name, the exact one first: from a fresh folder (its
+// listing not kept) and from a settled one (kept and reused) alike.
+TEST(Texto, TodasSinCaso) {
+    namespace fs = std::filesystem;
+    auto d = fs::temp_directory_path() / "tarvesk_todas";
+    fs::remove_all(d);
+    fs::create_directories(d);
+    for (const char* n : {"EST_001.TXT", "est_001.txt", "Est_001.Txt", "est_002.txt"})
+        std::ofstream(d / n) << "x";
+    auto nombres = [&](const char* buscado) {
+        std::vector<std::string> r;
+        for (const auto& p : todas_sin_caso(d, buscado)) {
+            EXPECT_EQ(p.parent_path(), d);
+            r.push_back(p.filename().string());
+        }
+        return r;
+    };
+    for (int vuelta = 0; vuelta < 2; ++vuelta) {
+        auto r = nombres("est_001.txt");
+        ASSERT_EQ(r.size(), 3u) << vuelta;
+        EXPECT_EQ(r[0], "est_001.txt");
+        std::sort(r.begin() + 1, r.end());
+        EXPECT_EQ(r[1], "EST_001.TXT");
+        EXPECT_EQ(r[2], "Est_001.Txt");
+        auto otra = nombres("EST_001.txt");  // no exact name: the folder's order
+        EXPECT_EQ(otra.size(), 3u);
+        EXPECT_EQ(busca_sin_caso(d, "EST_001.txt")->filename(), otra.front());
+        EXPECT_EQ(nombres("EST_002.TXT"), std::vector<std::string>{"est_002.txt"});
+        EXPECT_TRUE(nombres("est_003.txt").empty());
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    }
+    fs::remove_all(d);
+    EXPECT_TRUE(todas_sin_caso(d, "est_001.txt").empty());
 }
 
 // A folder's listing is reused between lookups: whatever changes in the
