@@ -23,11 +23,13 @@
 #include "ordenes.h"
 #include "parada.h"
 #include "printing/familia.h"
+#include "printing/grabadora.h"
 #include "printing/motor.h"
 #include "printing/traza_biblioteca.h"
 #include "startup/inicio.h"
 #include "zreports/impresora.h"
 #include "zreports/obtencion.h"
+#include "zreports/rango.h"
 
 namespace tarvesk::cli {
 
@@ -237,6 +239,9 @@ int zetas(const std::vector<std::string>& args) {
     PantallaTerminal pantalla(barra);
     int leidas_hasta = primero - 1, tramo = 1;
     bool fallo = false;
+    // Keeps the texts the runs write into the answer files: the parse pass
+    // takes them from here instead of reading the files back.
+    GrabadoraRespuestas grabadora;
     while (leidas_hasta < r.hasta && !parada_pedida() && !fallo) {
         int de = leidas_hasta + 1, a_ = std::min(leidas_hasta + tramo, r.hasta);
         if (!o.obtiene_tramo(de, a_, familia)) return 1;
@@ -245,6 +250,7 @@ int zetas(const std::vector<std::string>& args) {
         auto inicio = reloj.ahora();
         MotorImpresion run(e, t, *sesion, reloj, pantalla);
         run.sin_pausas(true);
+        run.graba_con(&grabadora);
         {
             // The run's messages and the bar go to the error stream: the
             // libraries' trace may keep standard output for the whole part.
@@ -267,6 +273,12 @@ int zetas(const std::vector<std::string>& args) {
         if (leidas_hasta < r.desde) return parada_pedida() ? 130 : 1;
         r.hasta = leidas_hasta;
     }
+    // Each run waited for its own answers; none is read before all are written.
+    RespuestasGrabadas grabadas = grabadora.toma();
+    std::vector<int> sin_grabar;
+    for (int n = primero; n <= r.hasta; ++n)
+        if (grabadas.fallidas.count(mayusculas(archivo_respuesta(n)))) sin_grabar.push_back(n);
+    o.recibe(std::move(grabadas));
     // The snapshot table is the desktop form's record of a pass; a run from
     // the command line leaves only its exports.
     ResultadoZ res = o.procesa(r, familia, a.panel.registro, false);
@@ -275,6 +287,17 @@ int zetas(const std::vector<std::string>& args) {
     muestra(res, r.desde);
     std::printf("%s%s.dbf\n%s%s.xls\n", utf8_de_1252(o.destino()).c_str(), res.base.c_str(),
                 utf8_de_1252(o.destino()).c_str(), res.base.c_str());
+    // Exported without them, but not a reading to take as whole.
+    if (!sin_grabar.empty()) {
+        std::string lista;
+        for (int n : sin_grabar) lista += (lista.empty() ? "" : ", ") + std::to_string(n);
+        bool una = sin_grabar.size() == 1;
+        dice("tarvesk-cli: ", std::string(una ? "no se pudo grabar la respuesta de la Z "
+                                              : "no se pudieron grabar las respuestas de las Z ") +
+                                  lista + (una ? ": queda fuera" : ": quedan fuera") +
+                                  " de lo exportado");
+        return 1;
+    }
     return parada_pedida() ? 130 : 0;
 }
 

@@ -1,10 +1,5 @@
 #include "printing/motor.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <filesystem>
 #include <fstream>
 
@@ -12,7 +7,6 @@
 #include "comun/punto_prueba.h"
 #include "comun/texto.h"
 #include "data/esquemas.h"
-#include "data/sobrescribe.h"
 #include "printing/clase_fila.h"
 #include "printing/documento.h"
 #include "printing/familias.h"
@@ -40,11 +34,6 @@ constexpr Marca marcas[] = {
 };
 
 }  // namespace
-
-void MotorImpresion::Descriptor::reset(int otro) {
-    if (fd >= 0) ::close(fd);
-    fd = otro;
-}
 
 MotorImpresion::MotorImpresion(Estado& e, Tablas& t, Sesion& s, Reloj& r, Pantalla& p)
     : e_(e), t_(t), s_(s), r_(r), p_(p) {}
@@ -84,8 +73,7 @@ std::vector<std::string> MotorImpresion::lineas_fiscal() {
 
 void MotorImpresion::corre() {
     corrida_hecha_ = true;
-    carpeta_.clear();
-    carpeta_fd_.reset(-1);
+    carpeta_.cambia({});
     p_.estado("Generando...");
     auto crudas = lineas_fiscal();
     verifica(crudas);
@@ -119,6 +107,7 @@ void MotorImpresion::corre() {
             simulando(lote_.filas[i].imprime);
             sigue = ejecuta(i, lote_.filas[i]);
         }
+        espera_respuestas();
         if (sigue && s_.interrumpida()) {
             detiene(alguna_aceptada_ ? EstadoDoc::interrumpido : EstadoDoc::incompleto,
                     texto_interrumpido);
@@ -245,17 +234,20 @@ bool MotorImpresion::ejecuta(std::size_t i, const Fila& f) {
             buffer_.assign(largo_buffer, ' ');
             break;
         case Paso::guardar_respuesta:
-            if (!guarda(f.archivo, s_.ultimo())) fallo = "no se pudo grabar " + f.archivo;
+            if (!guarda(i, f.archivo, s_.ultimo())) fallo = "no se pudo grabar " + f.archivo;
             break;
         case Paso::guardar_buffer:
-            if (!guarda(f.archivo, recorta(buffer_))) fallo = "no se pudo grabar " + f.archivo;
+            if (!guarda(i, f.archivo, recorta(buffer_))) fallo = "no se pudo grabar " + f.archivo;
             break;
     }
-    if (!fallo.empty()) {
-        p_.anota("Fila " + std::to_string(i + 1) + " omitida (" + f.linea + "): " + fallo);
-        resultado_.avisos.push_back(reparo(f, fallo));
-    }
+    if (!fallo.empty()) omitida(i, fallo);
     return true;
+}
+
+void MotorImpresion::omitida(std::size_t i, const std::string& fallo) {
+    const Fila& f = lote_.filas[i];
+    p_.anota("Fila " + std::to_string(i + 1) + " omitida (" + f.linea + "): " + fallo);
+    resultado_.avisos.push_back(reparo(f, fallo));
 }
 
 // What the row's answer means for the document: a comment the printer
@@ -293,29 +285,19 @@ bool MotorImpresion::juzga(std::size_t i, const Fila& f, ClaseFila clase, const 
     return false;
 }
 
-bool MotorImpresion::guarda(const std::string& archivo, const std::string& texto) {
+bool MotorImpresion::guarda(std::size_t i, const std::string& archivo, std::string texto) {
     if (!nombre_simple(archivo)) return false;
-    if (carpeta_.empty()) {
-        carpeta_ = t_.carpeta_trabajo();
-        carpeta_fd_.reset(::open(carpeta_.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-    }
-    const auto& carpeta = carpeta_;
-    // Only a regular file is written: a link (the program's own) is refused.
-    // The file under the exact name is the usual case (the Z fetch makes it
-    // beforehand); only without it is the folder searched, so that an earlier
-    // answer under another letter case is replaced, not left beside.
-    constexpr int modo = O_WRONLY | O_NOFOLLOW | O_CLOEXEC;
-    int fd = carpeta_fd_.fd >= 0 ? ::openat(carpeta_fd_.fd, archivo.c_str(), modo)
-                                 : ::open((carpeta / archivo).c_str(), modo);
-    if (fd < 0 && (errno == ENOENT || errno == ELOOP)) {
-        auto ruta = busca_sin_caso(carpeta, archivo).value_or(carpeta / archivo);
-        fd = ::open(ruta.c_str(), modo | O_CREAT, 0644);
-    }
-    if (fd < 0) return false;
-    // An earlier answer is written over, never emptied first (see sobrescribe.h).
-    struct stat st {};
-    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && escribe_entero(fd, texto, st.st_size);
-    return ::close(fd) == 0 && ok;
+    if (!carpeta_.elegida()) carpeta_.cambia(t_.carpeta_trabajo());
+    if (!grabadora_) return carpeta_.graba(archivo, texto);
+    grabadora_->encarga(carpeta_.carpeta(), archivo, std::move(texto), i);
+    return true;
+}
+
+// Nothing counts as saved before it is on disk: an answer that could not be
+// written is told as the row left out, as when written in place.
+void MotorImpresion::espera_respuestas() {
+    if (!grabadora_) return;
+    for (const auto& f : grabadora_->espera()) omitida(f.fila, "no se pudo grabar " + f.archivo);
 }
 
 void MotorImpresion::despues() {

@@ -18,6 +18,7 @@
 #include "comun/reloj.h"
 #include "data/tablas.h"
 #include "printing/fila.h"
+#include "printing/grabadora.h"
 #include "printing/resultado.h"
 #include "printing/sesion.h"
 #include "printing/traduccion.h"
@@ -69,6 +70,9 @@ class MotorImpresion {
     // without the pauses that pace them for the eye. The rows are the same.
     // (Estado::swsinpausas asks the same of every run while it is set.)
     void sin_pausas(bool s) { sin_pausas_ = s; }
+    // The answers go to `g`, which keeps what it wrote for the reading's
+    // parse pass; the run waits for them all before it judges how it went.
+    void graba_con(GrabadoraRespuestas* g) { grabadora_ = g; }
 
     const Corrida& corrida() const { return corrida_; }
     const Lote& lote() const { return lote_; }
@@ -98,7 +102,11 @@ class MotorImpresion {
     void cancela_abierto();
     void lee_numero();
     Reparo reparo(const Fila& f, const std::string& motivo);
-    bool guarda(const std::string& archivo, const std::string& texto);
+    // An answer into its file; one handed to a writer is told by
+    // espera_respuestas() when it could not be written.
+    bool guarda(std::size_t i, const std::string& archivo, std::string texto);
+    void espera_respuestas();
+    void omitida(std::size_t i, const std::string& fallo);
     void despues();
     void sella_zeta();
     void borra_documento();
@@ -116,15 +124,8 @@ class MotorImpresion {
     Tira tira_{};
     std::string buffer_;
     // The working folder, where the run's answers go, and a handle on it.
-    std::filesystem::path carpeta_;
-    struct Descriptor {
-        int fd = -1;
-        Descriptor() = default;
-        Descriptor(const Descriptor&) = delete;
-        Descriptor& operator=(const Descriptor&) = delete;
-        ~Descriptor() { reset(-1); }
-        void reset(int otro);
-    } carpeta_fd_;
+    CarpetaRespuestas carpeta_;
+    GrabadoraRespuestas* grabadora_ = nullptr;
     bool error_puerto_ = false;
     bool rechazado_ = false;
     bool sin_pausas_ = false;

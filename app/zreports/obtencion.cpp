@@ -159,6 +159,7 @@ std::optional<std::pair<ObtencionZ::Sello, std::string>> ObtencionZ::lee_respues
 
 bool ObtencionZ::revisa(const RangoZ& rango, const DescriptorFamilia& familia) {
     anteriores_.clear();  // a new fetch pass
+    grabadas_ = {};
     if (auto rechazo = revisa_rango(rango)) {
         aviso(*rechazo);
         return false;
@@ -230,18 +231,26 @@ bool ObtencionZ::lee_respuestas(const RangoZ& rango, const DescriptorFamilia& fa
     if (!tablas_.abrir(nombre_trama)) return false;
     auto trama = lee_trama(tablas_.actual());
     tablas_.f_cerrar(nombre_trama);
-    Carpeta carpeta(trabajo(), respuestas(primer_numero(rango), rango.hasta));
+    // The folder is listed only for an answer the runs did not hand over.
+    std::optional<Carpeta> carpeta;
     for (int n = primer_numero(rango); n <= rango.hasta; ++n) {
-        auto archivos = carpeta.todas(archivo_respuesta(n));
-        if (archivos.empty()) continue;
-        auto leida = lee_respuesta(archivos.front());
-        if (!leida) continue;
-        if (auto antes = anteriores_.find(n);
-            antes != anteriores_.end() && leida->first == antes->second)
-            continue;  // not written by this pass
-        const std::string& texto = leida->second;
-        if (recorta(texto).empty()) continue;
-        r.leidos.push_back(lee_zeta(texto, trama, familia, maquina, n));
+        const std::string clave = mayusculas(archivo_respuesta(n));
+        if (grabadas_.fallidas.count(clave)) continue;  // not saved, so not read
+        std::optional<std::pair<Sello, std::string>> leida;
+        const std::string* texto;
+        if (auto dada = grabadas_.textos.find(clave); dada != grabadas_.textos.end()) {
+            texto = &dada->second;
+        } else {
+            if (!carpeta) carpeta.emplace(trabajo(), respuestas(primer_numero(rango), rango.hasta));
+            auto archivos = carpeta->todas(archivo_respuesta(n));
+            if (archivos.empty() || !(leida = lee_respuesta(archivos.front()))) continue;
+            if (auto antes = anteriores_.find(n);
+                antes != anteriores_.end() && leida->first == antes->second)
+                continue;  // not written by this pass
+            texto = &leida->second;
+        }
+        if (recorta(*texto).empty()) continue;
+        r.leidos.push_back(lee_zeta(*texto, trama, familia, maquina, n));
     }
     return true;
 }

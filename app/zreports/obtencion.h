@@ -23,6 +23,7 @@
 #include "comun/reloj.h"
 #include "data/tablas.h"
 #include "printing/familias.h"
+#include "printing/grabadora.h"
 #include "zreports/rango.h"
 #include "zreports/zeta.h"
 
@@ -75,6 +76,10 @@ class ObtencionZ {
     // is the desktop form's record of the pass; a reader without it passes false.
     ResultadoZ procesa(const RangoZ& rango, const DescriptorFamilia& familia,
                        const std::string& maquina, bool con_instantanea = true);
+    // The answers this pass's printing runs wrote, as they wrote them: the
+    // parse pass takes those as they are, leaves out those that could not be
+    // written, and reads from the folder only the answers it was not given.
+    void recibe(RespuestasGrabadas grabadas) { grabadas_ = std::move(grabadas); }
 
   private:
     std::filesystem::path trabajo() const { return tablas_.carpeta_trabajo(); }
@@ -91,6 +96,7 @@ class ObtencionZ {
     static std::optional<std::pair<Sello, std::string>> lee_respuesta(
         const std::filesystem::path& ruta);
     std::map<int, Sello> anteriores_;
+    RespuestasGrabadas grabadas_;
 
     bool lee_respuestas(const RangoZ& rango, const DescriptorFamilia& familia,
                         const std::string& maquina, ResultadoZ& r);

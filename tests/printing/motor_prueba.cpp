@@ -507,6 +507,36 @@ TEST_F(Motor, RespuestaDeMemoriaZNuncaEscribeAtravesDeUnEnlace) {
     EXPECT_NE(p.notas.back().find("no se pudo grabar"), std::string::npos) << p.notas.back();
 }
 
+// A reading that keeps its answers: the files are written as without it, an
+// answer that cannot be written is the row left out, told once the run has
+// them all, and only what reached the disk is handed on.
+TEST_F(Motor, RespuestasEntregadasSoloLasQueSeGrabaron) {
+    fs::create_directory(raiz / "Z0015.TXT");  // where no file can be written
+    e.c_modelo = "1";
+    carga({"<MEMORIA-ZETA / NUMERO><DESDE 0014><HASTA 0014><ARCHIVO-SALIDA Z0014.TXT>",
+           "<MEMORIA-ZETA / NUMERO><DESDE 0015><HASTA 0015><ARCHIVO-SALIDA Z0015.TXT>",
+           "<MEMORIA-ZETA / NUMERO><DESDE 0016><HASTA 0016><ARCHIVO-SALIDA Z0016.TXT>"});
+    GrabadoraRespuestas g;
+    MotorImpresion run(e, t, s, reloj, p);
+    run.graba_con(&g);
+    run.imprime();
+    EXPECT_EQ(s.operaciones(), (Lineas{"PFcomando", "PFcomando", "PFcomando"}));
+    EXPECT_EQ(lee_archivo(raiz / "Z0014.TXT"), "Z DATA");
+    EXPECT_EQ(lee_archivo(raiz / "Z0016.TXT"), "Z DATA");
+    ASSERT_EQ(p.notas.size(), 2u);
+    EXPECT_EQ(p.notas[0].rfind("Fila 4 omitida", 0), 0u) << p.notas[0];
+    EXPECT_NE(p.notas[0].find("no se pudo grabar Z0015.TXT"), std::string::npos) << p.notas[0];
+    EXPECT_EQ(run.resultado().estado, EstadoDoc::impreso_con_avisos);
+    ASSERT_EQ(run.resultado().avisos.size(), 1u);
+    EXPECT_EQ(run.resultado().avisos[0].linea, 2u);
+
+    auto hechas = g.toma();
+    EXPECT_EQ(hechas.textos, (std::unordered_map<std::string, std::string>{
+                                 {"Z0014.TXT", "Z DATA"}, {"Z0016.TXT", "Z DATA"}}));
+    EXPECT_EQ(hechas.fallidas, std::unordered_set<std::string>{"Z0015.TXT"});
+    EXPECT_TRUE(g.toma().textos.empty());  // handed over once
+}
+
 TEST_F(Motor, TituloDeLaUltimaMarcaEncontrada) {
     struct Caso {
         Lineas lineas;

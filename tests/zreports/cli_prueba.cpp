@@ -91,6 +91,26 @@ TEST(OrdenZetas, LeeElRangoDeLaImpresoraYLoExporta) {
                      f.path().extension() == ".dbf")
             << f.path();
 
+    // An answer that cannot be written: its Z is left out of what is
+    // exported, and the reading says so and fails.
+    fs::remove(dir / "Z0006.TXT");
+    fs::create_directory(dir / "Z0006.TXT");
+    auto sin6 = corre("cd '" + dir.string() + "' && " + cli + " zetas 4 7 --destino salida");
+    EXPECT_EQ(sin6.codigo, 1) << sin6.texto;
+    EXPECT_NE(sin6.texto.find("omitida (guarda ultimo() en \"Z0006.TXT\"): no se pudo grabar"),
+              std::string::npos)
+        << sin6.texto;
+    EXPECT_NE(
+        sin6.texto.find("no se pudo grabar la respuesta de la Z 6: queda fuera de lo exportado"),
+        std::string::npos)
+        << sin6.texto;
+    EXPECT_EQ(sin6.texto.find("0006  31/01/2024"), std::string::npos) << sin6.texto;
+    EXPECT_NE(sin6.texto.find("0007  31/01/2024  00000051    00000070"), std::string::npos);
+    filas = prueba::lee_con_python("lee_dbf.py", dir / "salida" / "Z_EOA7001234_0004_0007.dbf", ok);
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(filas.size(), 4u);  // the header, Z 4, 5 and 7
+    fs::remove(dir / "Z0006.TXT");
+
     auto lejos = corre("cd '" + dir.string() + "' && " + cli + " zetas 5 9");
     EXPECT_EQ(lejos.codigo, 1);
     EXPECT_NE(lejos.texto.find("la \xc3\xbaltima Z de la impresora es la 7"), std::string::npos)

@@ -2,13 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <charconv>
+#include <csignal>
 #include <sstream>
 
 #include "comun/texto.h"
 #include "instalacion.h"
 #include "lectores.h"
 #include "printing/documento.h"
+#include "printing/grabadora.h"
 #include "zreports/lineas.h"
 #include "zreports/trama.h"
 
@@ -182,6 +186,53 @@ TEST_F(Obtencion, LaBusquedaDeLasRespuestasBorraLasViejas) {
     EXPECT_EQ(r.leidos[0].zeta, "0004");
     EXPECT_EQ(r.leidos[1].zeta, "0006");
     EXPECT_EQ(r.leidos[1].desde, "00000011");
+}
+
+// What the pass's runs wrote reaches the parse pass as they wrote it; an
+// answer whose writing failed midway is left out, though part of it reached
+// its file; one the runs did not hand over is read from its file.
+TEST_F(Obtencion, LasRespuestasGrabadasLleganSinLeerseDeNuevo) {
+    ASSERT_TRUE(o.obtiene({5, 7}, familia_pnp));
+    GrabadoraRespuestas g;
+    g.encarga(raiz, "Z0004.TXT", respuesta_pnp(4, "00000010", 0), 1);
+    g.encarga(raiz, "Z0005.TXT", respuesta_pnp(5, "00000020", 100), 3);
+    {
+        // Only the first bytes of Z 6 fit under the size limit.
+        struct rlimit antes {};
+        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &antes), 0);
+        auto senal = std::signal(SIGXFSZ, SIG_IGN);
+        struct rlimit corto = antes;
+        corto.rlim_cur = 16;
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &corto), 0);
+        g.encarga(raiz, "Z0006.TXT", respuesta_pnp(6, "00000030", 200), 5);
+        setrlimit(RLIMIT_FSIZE, &antes);
+        std::signal(SIGXFSZ, senal);
+    }
+    EXPECT_EQ(fs::file_size(raiz / "Z0006.TXT"), 16u);
+    EXPECT_EQ(lee_archivo(raiz / "Z0005.TXT"), respuesta_pnp(5, "00000020", 100));
+    auto fallos = g.espera();
+    ASSERT_EQ(fallos.size(), 1u);
+    EXPECT_EQ(fallos[0].fila, 5u);
+    EXPECT_EQ(fallos[0].archivo, "Z0006.TXT");
+    escribe("Z0007.TXT", respuesta_pnp(7, "00000040", 300));  // written another way
+    escribe("Z0004.TXT", "cambiada luego");  // not read again: what was written counts
+
+    o.recibe(g.toma());
+    auto r = o.procesa({5, 7}, familia_pnp, "X");
+    ASSERT_TRUE(r.exportado);
+    ASSERT_EQ(r.leidos.size(), 3u);
+    EXPECT_EQ(r.leidos[0].zeta, "0004");
+    EXPECT_EQ(r.leidos[0].hasta, "00000010");
+    EXPECT_EQ(r.leidos[1].zeta, "0005");
+    EXPECT_EQ(r.leidos[2].zeta, "0007");
+    EXPECT_EQ(r.leidos[2].desde, "00000021");
+
+    // A new pass forgets them: its answers are read from the folder again.
+    ASSERT_TRUE(o.obtiene({5, 5}, familia_pnp));
+    escribe("Z0005.TXT", respuesta_pnp(5, "00000050", 100));
+    auto otra = o.procesa({5, 5}, familia_pnp, "X");
+    ASSERT_EQ(otra.leidos.size(), 1u);  // Z 4 as it was before this pass: left out
+    EXPECT_EQ(otra.leidos[0].hasta, "00000050");
 }
 
 TEST_F(Obtencion, RangosRechazadosYDornixNoTocanFiscal) {

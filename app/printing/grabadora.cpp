@@ -1,0 +1,71 @@
+#include "printing/grabadora.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <utility>
+
+#include "comun/texto.h"
+#include "data/sobrescribe.h"
+
+namespace tarvesk {
+
+void CarpetaRespuestas::cambia(const std::filesystem::path& carpeta) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    abierta_ = false;
+    carpeta_ = carpeta;
+}
+
+bool CarpetaRespuestas::graba(const std::string& archivo, std::string_view texto) {
+    if (!abierta_) {
+        fd_ = ::open(carpeta_.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        abierta_ = true;
+    }
+    // Only a regular file is written: a link (the program's own) is refused.
+    // The file under the exact name is the usual case (the Z fetch makes it
+    // beforehand); only without it is the folder searched, so that an earlier
+    // answer under another letter case is replaced, not left beside.
+    constexpr int modo = O_WRONLY | O_NOFOLLOW | O_CLOEXEC;
+    int fd = fd_ >= 0 ? ::openat(fd_, archivo.c_str(), modo)
+                      : ::open((carpeta_ / archivo).c_str(), modo);
+    if (fd < 0 && (errno == ENOENT || errno == ELOOP)) {
+        auto ruta = busca_sin_caso(carpeta_, archivo).value_or(carpeta_ / archivo);
+        fd = ::open(ruta.c_str(), modo | O_CREAT, 0644);
+    }
+    if (fd < 0) return false;
+    // An earlier answer is written over, never emptied first (see sobrescribe.h).
+    struct stat st {};
+    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && escribe_entero(fd, texto, st.st_size);
+    return ::close(fd) == 0 && ok;
+}
+
+void GrabadoraRespuestas::encarga(const std::filesystem::path& carpeta, std::string archivo,
+                                  std::string texto, std::size_t fila) {
+    if (carpeta_.carpeta() != carpeta) carpeta_.cambia(carpeta);
+    bool ok = carpeta_.graba(archivo, texto);
+    std::string clave = mayusculas(archivo);
+    if (ok) {
+        hechas_.fallidas.erase(clave);
+        hechas_.textos[std::move(clave)] = std::move(texto);
+    } else {
+        hechas_.textos.erase(clave);
+        hechas_.fallidas.insert(std::move(clave));
+        fallos_.push_back({fila, std::move(archivo)});
+    }
+}
+
+std::vector<GrabadoraRespuestas::Fallo> GrabadoraRespuestas::espera() {
+    // The next run opens the folder again, as a run of its own would.
+    carpeta_.cambia({});
+    return std::exchange(fallos_, {});
+}
+
+RespuestasGrabadas GrabadoraRespuestas::toma() {
+    espera();
+    return std::exchange(hechas_, {});
+}
+
+}  // namespace tarvesk
