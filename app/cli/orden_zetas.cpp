@@ -84,6 +84,7 @@ class Barra {
         std::fflush(stderr);
         linea_ = true;
     }
+    bool activa() const { return activa_; }
     // Leaves the bar's line before anything else is written.
     void cierra() {
         if (linea_) std::fprintf(stderr, "\n");
@@ -112,6 +113,7 @@ struct PantallaTerminal : PantallaMuda {
         dice("  ", t);
     }
     void contador(const std::string& t) override {
+        if (!barra.activa()) return;
         // "07/12": row 7 of the part's 12.
         int fila = 0, filas = 0;
         auto barra_ = t.find('/');

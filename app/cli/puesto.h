@@ -43,6 +43,7 @@ class PantallaTexto : public Pantalla {
     void contador(const std::string&) override {}
     void ayuda(const std::string&) override {}
     void tira(const Tira& lineas) override;
+    bool ve_tira() const override { return con_tira_; }
     void anota(const std::string& texto) override;
 
   private:

@@ -1,5 +1,7 @@
 #include "printing/motor.h"
 
+#include <algorithm>
+#include <charconv>
 #include <filesystem>
 #include <fstream>
 
@@ -41,7 +43,9 @@ MotorImpresion::MotorImpresion(Estado& e, Tablas& t, Sesion& s, Reloj& r, Pantal
 void MotorImpresion::abre() {
     corrida_ = Corrida{};
     lote_ = Lote{};
-    tira_ = Tira{};
+    anillo_ = Tira{};
+    cima_ = 0;
+    tira_al_dia_ = false;
     error_puerto_ = false;
     rechazado_ = false;
     corrida_hecha_ = alguna_aceptada_ = false;
@@ -78,8 +82,9 @@ void MotorImpresion::corre() {
     auto crudas = lineas_fiscal();
     verifica(crudas);
     normalizadas_.clear();
+    normalizadas_.reserve(crudas.size());
     for (const auto& l : crudas) normalizadas_.push_back(normaliza(l));
-    lote_ = traduce(crudas, corrida_, e_);
+    lote_ = traduce_normalizadas(normalizadas_, corrida_, e_);
     for (const auto& nota : lote_.notas) p_.anota(nota);
     escribe_salida();
     for (const auto& a : verificacion_.avisos) p_.anota("Aviso: " + describe(a));
@@ -101,6 +106,7 @@ void MotorImpresion::corre() {
         p_.estado("Error de Puerto");
     } else {
         buffer_.clear();
+        resultado_.respuestas.reserve(lote_.filas.size());
         bool sigue = true;
         for (std::size_t i = 0; sigue && i < lote_.filas.size(); ++i) {
             p_.contador(contador_de(i));
@@ -211,8 +217,19 @@ void MotorImpresion::escribe_salida() {
 }
 
 std::string MotorImpresion::contador_de(std::size_t i) const {
-    return ceros(static_cast<long long>(i + 1), 2) + "/" +
-           ceros(static_cast<long long>(lote_.filas.size()), 2);
+    // "07/12": each count of at least two digits.
+    char texto[48];
+    char* p = texto;
+    auto pon = [&p](std::size_t n) {
+        char d[24];
+        char* fin = std::to_chars(d, d + sizeof d, n).ptr;
+        if (fin - d < 2) *p++ = '0';
+        p = std::copy(d, fin, p);
+    };
+    pon(i + 1);
+    *p++ = '/';
+    pon(lote_.filas.size());
+    return std::string(texto, p);
 }
 
 bool MotorImpresion::ejecuta(std::size_t i, const Fila& f) {
@@ -364,11 +381,21 @@ void MotorImpresion::imprime() {
     cierra();
 }
 
+const Tira& MotorImpresion::tira() const {
+    if (!tira_al_dia_) {
+        for (std::size_t i = 0; i < lineas_tira; ++i) tira_[i] = anillo_[(cima_ + i) % lineas_tira];
+        tira_al_dia_ = true;
+    }
+    return tira_;
+}
+
 void MotorImpresion::simulando(const std::string& texto) {
     auto mueve = [&](std::string_view linea) {
-        for (std::size_t i = lineas_tira - 1; i > 0; --i) tira_[i] = std::move(tira_[i - 1]);
-        tira_[0] = linea;
-        p_.tira(tira_);
+        // The strip moves down one line: the last one falls off, its room takes the new first.
+        cima_ = (cima_ + lineas_tira - 1) % lineas_tira;
+        anillo_[cima_] = linea;
+        tira_al_dia_ = false;
+        if (p_.ve_tira()) p_.tira(tira());
         pausa(texto.empty() ? pausa_vacia : pausa_linea);
         return true;
     };

@@ -39,6 +39,8 @@ class Pantalla {
     virtual void ayuda(const std::string& texto) = 0;
     virtual void tira(const Tira& lineas) = 0;         // the strip after each move, line 1 first
     virtual void anota(const std::string& texto) = 0;  // the log: rows skipped, files refused
+    // Whether tira() shows anything: a window nobody sees is not given the strip.
+    virtual bool ve_tira() const { return true; }
 };
 
 // A printing run's window that nobody watches; a front end without a window
@@ -49,8 +51,9 @@ class PantallaMuda : public Pantalla {
     void estado(const std::string&) override {}
     void contador(const std::string&) override {}
     void ayuda(const std::string&) override {}
-    void tira(const Tira&) override {}
+    void tira(const Tira&) final {}
     void anota(const std::string&) override {}
+    bool ve_tira() const final { return false; }
 };
 
 class MotorImpresion {
@@ -76,7 +79,7 @@ class MotorImpresion {
 
     const Corrida& corrida() const { return corrida_; }
     const Lote& lote() const { return lote_; }
-    const Tira& tira() const { return tira_; }
+    const Tira& tira() const;
     bool error_puerto() const { return error_puerto_; }
     // A refusal found when the document's file was read (its encoding, its
     // size): the run refuses the document. Before corre().
@@ -121,7 +124,12 @@ class MotorImpresion {
     Pantalla& p_;
     Corrida corrida_;
     Lote lote_;
-    Tira tira_{};
+    // The strip as a ring: line 1 is anillo_[cima_], the next ones follow it
+    // round; tira_ is laid out from it when someone looks.
+    Tira anillo_{};
+    std::size_t cima_ = 0;
+    mutable Tira tira_{};
+    mutable bool tira_al_dia_ = true;
     std::string buffer_;
     // The working folder, where the run's answers go, and a handle on it.
     CarpetaRespuestas carpeta_;

@@ -109,13 +109,19 @@ void devolucion_pf(const std::string& l, std::string fecha, std::string hora, Co
 }  // namespace piezas
 
 Lote traduce(const std::vector<std::string>& crudas, Corrida& corrida, const Estado& e) {
+    std::vector<std::string> normalizadas;
+    normalizadas.reserve(crudas.size());
+    for (const auto& cruda : crudas) normalizadas.push_back(normaliza(cruda));
+    return traduce_normalizadas(normalizadas, corrida, e);
+}
+
+Lote traduce_normalizadas(const std::vector<std::string>& normalizadas, Corrida& corrida,
+                          const Estado& e) {
     Lote lote;
     const DescriptorFamilia* familia = familia_de(e);
     Traductor t = familia ? familia->traduce : nullptr;
-    for (const auto& cruda : crudas) {
-        std::string l = normaliza(cruda);
+    for (const auto& l : normalizadas)
         if (t && !l.empty() && l.front() == '<') t(l, corrida, e, lote);
-    }
     return lote;
 }
 

@@ -28,6 +28,9 @@ void dornix(const std::string& linea, Corrida& corrida, const Estado& e, Lote& l
 // Every raw line normalised and, when it starts with "<", translated by the
 // configured family's procedure; a family code of no family translates nothing.
 Lote traduce(const std::vector<std::string>& crudas, Corrida& corrida, const Estado& e);
+// The same from lines already normalised (normaliza of each).
+Lote traduce_normalizadas(const std::vector<std::string>& normalizadas, Corrida& corrida,
+                          const Estado& e);
 
 // The tax code PNP and Dornix items carry: the tax number, "0" exempt to "4" perceived.
 const char* codigo_impuesto(Impuesto i);

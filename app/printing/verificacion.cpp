@@ -329,12 +329,13 @@ Verificacion verifica_documento(const Estado& e, const DescriptorFamilia& famili
     r.final();
 
     // What would reach the printer: a document that becomes no row at all
-    // would vanish without a word.
+    // would vanish without a word. Rows are only ever added, so the first
+    // line that makes one settles it.
     if (r.v.aceptado()) {
         Corrida c;
         Lote lote;
-        for (const auto& cruda : lineas)
-            if (std::string l = normaliza(cruda); !l.empty() && l.front() == '<')
+        for (std::size_t i = 0; i < lineas.size() && lote.filas.empty(); ++i)
+            if (std::string l = normaliza(lineas[i]); !l.empty() && l.front() == '<')
                 familia.traduce(l, c, e, lote);
         if (lote.filas.empty())
             r.v.rechazos.push_back({0, "",

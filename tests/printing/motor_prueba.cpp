@@ -294,6 +294,31 @@ TEST_F(Motor, TiraAvanzaUnaVezPorLineaMostradaConSuPausa) {
     EXPECT_TRUE(run.tira() == Tira{});
 }
 
+// A window nobody sees is not handed the strip, yet the run's strip moves
+// just as a watched one's, past a full turn of its lines.
+TEST_F(Motor, TiraQueNadieVeAvanzaIgual) {
+    PantallaMuda muda;
+    MotorImpresion vista(e, t, s, reloj, p), sola(e, t, s, reloj, muda);
+    vista.sin_pausas(true);
+    sola.sin_pausas(true);
+    vista.abre();
+    sola.abre();
+    std::size_t movidas = 0;
+    for (int i = 0; i < 40; ++i) {
+        std::string texto =
+            "L" + std::to_string(i) + (i % 3 ? "" : "\r\nsegunda de " + std::to_string(i));
+        vista.simulando(texto);
+        sola.simulando(texto);
+        movidas += i % 3 ? 1 : 2;
+        ASSERT_EQ(p.tiras.size(), movidas);
+        EXPECT_TRUE(sola.tira() == p.tiras.back()) << i;
+        EXPECT_TRUE(sola.tira() == vista.tira()) << i;
+    }
+    EXPECT_EQ(sola.tira()[0], "segunda de 39");  // line 1 is the last one shown
+    EXPECT_EQ(sola.tira()[1], "L39");
+    EXPECT_EQ(sola.tira()[lineas_tira - 1], "segunda de 15");
+}
+
 // Every row's answer decides how the document ends: a refused comment is
 // only noted, a refused fiscal row stops it (and cancels what was opened), a
 // printer that stops answering keeps it for the next tick or the operator.
