@@ -82,7 +82,12 @@ bool igual_sin_caso(std::string_view a, std::string_view b) {
 }
 
 std::string con_decimales(double v, int decimales) {
-    double escala = std::pow(10.0, decimales);
+    // The exact powers of ten a double holds, as std::pow gives them.
+    static constexpr double potencias[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                           1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                           1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    double escala =
+        decimales >= 0 && decimales <= 22 ? potencias[decimales] : std::pow(10.0, decimales);
     double k = std::round(v * escala);  // std::round rounds half away from zero
     // An amount: the whole number of hundredths (or so) written digit by
     // digit. Below 2^50 the quotient below is within a quarter of the last

@@ -118,6 +118,7 @@ Lote traduce(const std::vector<std::string>& crudas, Corrida& corrida, const Est
 Lote traduce_normalizadas(const std::vector<std::string>& normalizadas, Corrida& corrida,
                           const Estado& e) {
     Lote lote;
+    lote.filas.reserve(normalizadas.size());  // a line makes a row or more, mostly
     const DescriptorFamilia* familia = familia_de(e);
     Traductor t = familia ? familia->traduce : nullptr;
     for (const auto& l : normalizadas)
