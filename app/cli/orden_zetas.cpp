@@ -211,8 +211,10 @@ int zetas(const std::vector<std::string>& args) {
     aparta_traza(e);
     auto sesion = vincula(e, avisos);
     LecturaImpresora l;
+    auto antes_identidad = reloj.ahora();
     l.identidad = sesion->f_maquinafiscal(l.zfiscal);
     l.datos = sesion->f_datosfiscales(l.zdatosf);
+    const auto tardo_identidad = reloj.ahora() - antes_identidad;
     l.est_001 = lee_estatus(e, archivo_identidad).value_or("");
     AperturaZ a = apertura_obtener_z(l, familia, e.c_num_rif);
     dice("", "Equipo Fiscal: " + a.panel.registro + "  Última Zeta: "_1252 + a.panel.ultima_zeta +
@@ -239,7 +241,11 @@ int zetas(const std::vector<std::string>& args) {
     const int primero = primer_numero(r);
     Barra barra(r.hasta - primero + 1, reloj);
     PantallaTerminal pantalla(barra);
-    int leidas_hasta = primero - 1, tramo = 1;
+    // The first part before any Z was read: one Z taken to last as long as
+    // the identity's calls together, several of them and shorter answers, so
+    // that a slow line starts with a single Z and a fast printer may read a
+    // short range in one part.
+    int leidas_hasta = primero - 1, tramo = siguiente_tramo(1, tardo_identidad);
     bool fallo = false;
     // Keeps the texts the runs write into the answer files: the parse pass
     // takes them from here instead of reading the files back.
