@@ -283,8 +283,8 @@ int zetas(const std::vector<std::string>& args) {
     }
     // Each run waited for its own answers; none is read before all are written.
     RespuestasGrabadas grabadas = grabadora.toma();
-    std::vector<int> sin_grabar;
-    for (int n = primero; n <= r.hasta; ++n)
+    std::vector<int> sin_grabar;  // of those to export; the run told any other
+    for (int n = r.desde; n <= r.hasta; ++n)
         if (grabadas.fallidas.count(mayusculas(archivo_respuesta(n)))) sin_grabar.push_back(n);
     o.recibe(std::move(grabadas));
     // The snapshot table is the desktop form's record of a pass; a run from
