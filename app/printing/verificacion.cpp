@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <string_view>
 
 #include "comun/ajustes.h"
 #include "comun/cp1252.h"
@@ -156,42 +157,44 @@ class Revisor {
 };
 
 // Every tag of the format; whatever else is written is dropped when printing.
-constexpr const char* marcadores[] = {"FACTURA",
-                                      "DEVOLUCION",
-                                      "RENGLON",
-                                      "RENGLON-EXENTO",
-                                      "RENGLON-REDUCIDO",
-                                      "RENGLON-LUJO",
-                                      "RENGLON-PERCIBIDO",
-                                      "FIN",
-                                      "REPORTE-Z",
-                                      "REPORTE-X",
-                                      "ZETA / NUMERO",
-                                      "ZETA / FECHA",
-                                      "MEMORIA-ZETA / NUMERO"};
-constexpr const char* campos_conocidos[] = {
+constexpr std::string_view marcadores[] = {"FACTURA",
+                                           "DEVOLUCION",
+                                           "RENGLON",
+                                           "RENGLON-EXENTO",
+                                           "RENGLON-REDUCIDO",
+                                           "RENGLON-LUJO",
+                                           "RENGLON-PERCIBIDO",
+                                           "FIN",
+                                           "REPORTE-Z",
+                                           "REPORTE-X",
+                                           "ZETA / NUMERO",
+                                           "ZETA / FECHA",
+                                           "MEMORIA-ZETA / NUMERO"};
+constexpr std::string_view campos_conocidos[] = {
     "RIF",         "RAZON",    "COMPROBANTE", "MAQUINA",       "FECHA",   "HORA",
     "DESCRIPCION", "CANTIDAD", "MONTO",       "INFORMACION",   "DIVISAS", "BOLIVARES",
     "DESDE",       "HASTA",    "TIPO",        "ARCHIVO-SALIDA"};
 
 void Revisor::etiquetas(std::size_t n, const std::string& cruda, const std::string& l) {
-    for (std::size_t i = l.find('<'); i != std::string::npos; i = l.find('<', i + 1)) {
-        std::size_t fin = l.find('>', i);
-        std::string tag =
-            l.substr(i + 1, fin == std::string::npos ? std::string::npos : fin - i - 1);
+    const std::string_view linea(l);
+    for (std::size_t i = linea.find('<'); i != std::string_view::npos; i = linea.find('<', i + 1)) {
+        std::size_t fin = linea.find('>', i);
+        std::string_view tag = linea.substr(
+            i + 1, fin == std::string_view::npos ? std::string_view::npos : fin - i - 1);
         if (std::find(std::begin(marcadores), std::end(marcadores), tag) != std::end(marcadores))
             continue;
-        std::string nombre_campo = tag.substr(0, tag.find(' '));
-        if (tag.find(' ') != std::string::npos &&
+        std::string_view nombre_campo = tag.substr(0, tag.find(' '));
+        if (tag.find(' ') != std::string_view::npos &&
             std::find(std::begin(campos_conocidos), std::end(campos_conocidos), nombre_campo) !=
                 std::end(campos_conocidos))
             continue;
         if (nombre_campo.rfind("RENGLON", 0) == 0)
             avisa(n, cruda,
-                  "marcador de renglón desconocido <"_1252 + tag +
+                  "marcador de renglón desconocido <"_1252 + std::string(tag) +
                       ">: el artículo se cobra a la tasa ordinaria"_1252);
         else
-            avisa(n, cruda, "etiqueta desconocida <" + nombre_campo + ": no se imprime");
+            avisa(n, cruda,
+                  "etiqueta desconocida <" + std::string(nombre_campo) + ": no se imprime");
     }
 }
 
