@@ -281,7 +281,7 @@ int zetas(const std::vector<std::string>& args) {
         if (leidas_hasta < r.desde) return parada_pedida() ? 130 : 1;
         r.hasta = leidas_hasta;
     }
-    // Each run waited for its own answers; none is read before all are written.
+    // Each run had its own answers written; none is read before all are.
     RespuestasGrabadas grabadas = grabadora.toma();
     std::vector<int> sin_grabar;  // of those to export; the run told any other
     for (int n = r.desde; n <= r.hasta; ++n)

@@ -44,27 +44,32 @@ bool CarpetaRespuestas::graba(const std::string& archivo, std::string_view texto
 
 void GrabadoraRespuestas::encarga(const std::filesystem::path& carpeta, std::string archivo,
                                   std::string texto, std::size_t fila) {
-    if (carpeta_.carpeta() != carpeta) carpeta_.cambia(carpeta);
-    bool ok = carpeta_.graba(archivo, texto);
-    std::string clave = mayusculas(archivo);
-    if (ok) {
-        hechas_.fallidas.erase(clave);
-        hechas_.textos[std::move(clave)] = std::move(texto);
-    } else {
-        hechas_.textos.erase(clave);
-        hechas_.fallidas.insert(std::move(clave));
-        fallos_.push_back({fila, std::move(archivo)});
-    }
+    pendientes_.push_back({carpeta, std::move(archivo), std::move(texto), fila});
 }
 
-std::vector<GrabadoraRespuestas::Fallo> GrabadoraRespuestas::espera() {
+std::vector<GrabadoraRespuestas::Fallo> GrabadoraRespuestas::graba() {
+    std::vector<Fallo> fallos;
+    for (auto& p : pendientes_) {
+        if (carpeta_.carpeta() != p.carpeta) carpeta_.cambia(p.carpeta);
+        bool ok = carpeta_.graba(p.archivo, p.texto);
+        std::string clave = mayusculas(p.archivo);
+        if (ok) {
+            hechas_.fallidas.erase(clave);
+            hechas_.textos[std::move(clave)] = std::move(p.texto);
+        } else {
+            hechas_.textos.erase(clave);
+            hechas_.fallidas.insert(std::move(clave));
+            fallos.push_back({p.fila, std::move(p.archivo)});
+        }
+    }
+    pendientes_.clear();
     // The next run opens the folder again, as a run of its own would.
     carpeta_.cambia({});
-    return std::exchange(fallos_, {});
+    return fallos;
 }
 
 RespuestasGrabadas GrabadoraRespuestas::toma() {
-    espera();
+    graba();
     return std::exchange(hechas_, {});
 }
 

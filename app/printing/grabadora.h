@@ -1,12 +1,14 @@
 #pragma once
 // Where a printing run writes the printer's answers (the Z memories): files
 // of the working folder, written whole over what they held. A reading that
-// runs without anyone watching hands them to a writer that keeps the texts
-// it wrote for the parse pass, which then need not read them back.
+// runs without anyone watching hands them to a writer that writes them all
+// at once when the run has them (one after another the disk's paths stay
+// warm, where between two printer calls each starts cold), and keeps the
+// texts it wrote for the parse pass, which then need not read them back.
 //
 //   GrabadoraRespuestas g;
-//   run.graba_con(&g);      // each answer handed over; the run waits for
-//   run.imprime();          //   them all before it judges how it went
+//   run.graba_con(&g);      // each answer handed over; the run has them
+//   run.imprime();          //   written before it judges how it went
 //   auto hechas = g.toma(); // what reached the disk, and what did not
 #include <cstddef>
 #include <filesystem>
@@ -49,7 +51,7 @@ struct RespuestasGrabadas {
 
 class GrabadoraRespuestas {
   public:
-    // Writes `texto` as the whole content of `archivo` (a plain name) of
+    // `texto` is to be the whole content of `archivo` (a plain name) of
     // `carpeta`; `fila` is the run's row, for telling a failure.
     void encarga(const std::filesystem::path& carpeta, std::string archivo, std::string texto,
                  std::size_t fila);
@@ -57,14 +59,20 @@ class GrabadoraRespuestas {
         std::size_t fila;
         std::string archivo;
     };
-    // Once every answer handed over was written or failed: the failures
-    // since the last call.
-    std::vector<Fallo> espera();
-    // After waiting: everything written and failed so far, handed over.
+    // Writes every answer handed over since the last call, in order; the
+    // ones that could not be written.
+    std::vector<Fallo> graba();
+    // After writing what is pending: everything written and failed so far,
+    // handed over.
     RespuestasGrabadas toma();
 
   private:
-    std::vector<Fallo> fallos_;
+    struct Pendiente {
+        std::filesystem::path carpeta;
+        std::string archivo, texto;
+        std::size_t fila;
+    };
+    std::vector<Pendiente> pendientes_;
     RespuestasGrabadas hechas_;
     CarpetaRespuestas carpeta_;
 };

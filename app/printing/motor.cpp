@@ -113,7 +113,7 @@ void MotorImpresion::corre() {
             simulando(lote_.filas[i].imprime);
             sigue = ejecuta(i, lote_.filas[i]);
         }
-        espera_respuestas();
+        graba_respuestas();
         if (sigue && s_.interrumpida()) {
             detiene(alguna_aceptada_ ? EstadoDoc::interrumpido : EstadoDoc::incompleto,
                     texto_interrumpido);
@@ -312,9 +312,9 @@ bool MotorImpresion::guarda(std::size_t i, const std::string& archivo, std::stri
 
 // Nothing counts as saved before it is on disk: an answer that could not be
 // written is told as the row left out, as when written in place.
-void MotorImpresion::espera_respuestas() {
+void MotorImpresion::graba_respuestas() {
     if (!grabadora_) return;
-    for (const auto& f : grabadora_->espera()) omitida(f.fila, "no se pudo grabar " + f.archivo);
+    for (const auto& f : grabadora_->graba()) omitida(f.fila, "no se pudo grabar " + f.archivo);
 }
 
 void MotorImpresion::despues() {

@@ -74,7 +74,7 @@ class MotorImpresion {
     // (Estado::swsinpausas asks the same of every run while it is set.)
     void sin_pausas(bool s) { sin_pausas_ = s; }
     // The answers go to `g`, which keeps what it wrote for the reading's
-    // parse pass; the run waits for them all before it judges how it went.
+    // parse pass; the run has them written before it judges how it went.
     void graba_con(GrabadoraRespuestas* g) { grabadora_ = g; }
 
     const Corrida& corrida() const { return corrida_; }
@@ -105,10 +105,10 @@ class MotorImpresion {
     void cancela_abierto();
     void lee_numero();
     Reparo reparo(const Fila& f, const std::string& motivo);
-    // An answer into its file; one handed to a writer is told by
-    // espera_respuestas() when it could not be written.
+    // An answer into its file; one handed to a writer is written, or told
+    // as not written, by graba_respuestas() once the rows are done.
     bool guarda(std::size_t i, const std::string& archivo, std::string texto);
-    void espera_respuestas();
+    void graba_respuestas();
     void omitida(std::size_t i, const std::string& fallo);
     void despues();
     void sella_zeta();

@@ -196,6 +196,10 @@ TEST_F(Obtencion, LasRespuestasGrabadasLleganSinLeerseDeNuevo) {
     GrabadoraRespuestas g;
     g.encarga(raiz, "Z0004.TXT", respuesta_pnp(4, "00000010", 0), 1);
     g.encarga(raiz, "Z0005.TXT", respuesta_pnp(5, "00000020", 100), 3);
+    EXPECT_TRUE(g.graba().empty());
+    EXPECT_EQ(lee_archivo(raiz / "Z0005.TXT"), respuesta_pnp(5, "00000020", 100));
+    g.encarga(raiz, "Z0006.TXT", respuesta_pnp(6, "00000030", 200), 5);
+    std::vector<GrabadoraRespuestas::Fallo> fallos;
     {
         // Only the first bytes of Z 6 fit under the size limit.
         struct rlimit antes {};
@@ -204,13 +208,11 @@ TEST_F(Obtencion, LasRespuestasGrabadasLleganSinLeerseDeNuevo) {
         struct rlimit corto = antes;
         corto.rlim_cur = 16;
         ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &corto), 0);
-        g.encarga(raiz, "Z0006.TXT", respuesta_pnp(6, "00000030", 200), 5);
+        fallos = g.graba();
         setrlimit(RLIMIT_FSIZE, &antes);
         std::signal(SIGXFSZ, senal);
     }
     EXPECT_EQ(fs::file_size(raiz / "Z0006.TXT"), 16u);
-    EXPECT_EQ(lee_archivo(raiz / "Z0005.TXT"), respuesta_pnp(5, "00000020", 100));
-    auto fallos = g.espera();
     ASSERT_EQ(fallos.size(), 1u);
     EXPECT_EQ(fallos[0].fila, 5u);
     EXPECT_EQ(fallos[0].archivo, "Z0006.TXT");
