@@ -1,7 +1,7 @@
 #include "comun/ajustes.h"
 
+#include <algorithm>
 #include <fstream>
-#include <sstream>
 #include <vector>
 
 #include "comun/texto.h"
@@ -32,10 +32,13 @@ std::string clave_de(std::string_view linea) {
 
 std::vector<std::string> lineas(const fs::path& archivo) {
     std::vector<std::string> v;
-    std::ifstream f(archivo, std::ios::binary);
-    for (std::string l; std::getline(f, l);) {
+    const std::string t = contenido_de(archivo).value_or("");
+    for (std::size_t desde = 0; desde < t.size();) {
+        std::size_t fin = std::min(t.find('\n', desde), t.size());
+        std::string l = t.substr(desde, fin - desde);
         if (!l.empty() && l.back() == '\r') l.pop_back();
-        v.push_back(l);
+        v.push_back(std::move(l));
+        desde = fin + 1;
     }
     return v;
 }

@@ -352,6 +352,29 @@ std::vector<std::filesystem::path> todas_sin_caso(const std::filesystem::path& c
     return r;
 }
 
+std::optional<std::string> contenido_de(const std::filesystem::path& ruta) {
+    int fd = ::open(ruta.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    struct stat st {};
+    std::string texto(::fstat(fd, &st) == 0 && st.st_size > 0 ? std::size_t(st.st_size) + 1 : 4096,
+                      '\0');
+    std::size_t hecho = 0;
+    for (;;) {
+        if (hecho == texto.size()) texto.resize(texto.size() * 2);
+        ssize_t n = ::read(fd, texto.data() + hecho, texto.size() - hecho);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            ::close(fd);
+            return std::nullopt;
+        }
+        if (n == 0) break;
+        hecho += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+    texto.resize(hecho);
+    return texto;
+}
+
 std::string mensaje_errno(int e) {
     switch (e) {
         case ENOENT:

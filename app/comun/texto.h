@@ -26,6 +26,10 @@ std::string ceros(long long v, int ancho);  // zero-padded, e.g. ceros(7, 4) == 
 std::string utf8_de_1252(std::string_view s);
 std::string cp1252_de_utf8(std::string_view s);
 
+// The whole of a file's bytes; nullopt when it cannot be opened or read.
+// Plain reads: a stream would set up the program's locale on first use.
+std::optional<std::string> contenido_de(const std::filesystem::path& ruta);
+
 // Why a system call failed, in the operator's words (errno).
 std::string mensaje_errno(int e);
 

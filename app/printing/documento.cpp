@@ -1,8 +1,6 @@
 #include "printing/documento.h"
 
 #include <charconv>
-#include <fstream>
-#include <iterator>
 
 #include "comun/texto.h"
 
@@ -161,11 +159,7 @@ std::vector<std::string> lineas_de(std::string_view texto) {
 }
 
 std::optional<std::string> lee_archivo(const std::filesystem::path& ruta) {
-    std::ifstream f(ruta, std::ios::binary);
-    if (!f) return std::nullopt;
-    std::string texto((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-    if (f.bad()) return std::nullopt;
-    return texto;
+    return contenido_de(ruta);
 }
 
 bool completo(std::string_view texto, bool contribuye) {

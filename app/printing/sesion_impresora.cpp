@@ -1,7 +1,9 @@
 #include "printing/sesion_impresora.h"
 
-#include <fstream>
-#include <iterator>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <system_error>
 
 #include "comun/texto.h"
@@ -77,9 +79,7 @@ std::filesystem::path SesionImpresora::ruta(const char* archivo) const {
 std::optional<std::string> lee_estatus(const Estado& e, std::string_view archivo) {
     auto ruta = busca_sin_caso(carpeta_de(e), archivo);
     if (!ruta) return std::nullopt;
-    std::ifstream in(*ruta, std::ios::binary);
-    if (!in) return std::nullopt;
-    return std::string(std::istreambuf_iterator<char>(in), {});
+    return contenido_de(*ruta);
 }
 
 bool contiene_rif(std::string_view texto, std::string_view c_num_rif) {
@@ -101,10 +101,17 @@ void borra_estatus(const Estado& e, std::string_view archivo) {
 
 bool escribe_estatus(const std::filesystem::path& archivo, std::string_view texto) {
     if (texto.empty()) return false;
-    std::ofstream out(archivo, std::ios::binary | std::ios::trunc);
-    out.write(texto.data(), static_cast<std::streamsize>(texto.size()));
-    out.close();
-    if (out) return true;
+    // Plain writes: a stream would set up the program's locale on first use.
+    int fd = ::open(archivo.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    bool ok = fd >= 0;
+    for (std::size_t hecho = 0; ok && hecho < texto.size();) {
+        ssize_t n = ::write(fd, texto.data() + hecho, texto.size() - hecho);
+        if (n < 0 && errno == EINTR) continue;
+        ok = n > 0;
+        if (ok) hecho += static_cast<std::size_t>(n);
+    }
+    if (fd >= 0 && ::close(fd) != 0) ok = false;
+    if (ok) return true;
     std::error_code ec;
     std::filesystem::remove(archivo, ec);
     return false;

@@ -14,6 +14,8 @@
 #include <thread>
 #include <vector>
 
+#include "comun/ajustes.h"
+
 using namespace tarvesk;
 
 TEST(Texto, CapitalesWindows1252) {
@@ -107,6 +109,28 @@ TEST(Texto, BuscaSinCaso) {
     EXPECT_EQ(p->filename(), "EST_001.TXT");
     EXPECT_FALSE(busca_sin_caso(d, "est_002.txt"));
     std::filesystem::remove_all(d);
+}
+
+// Files read whole with plain reads: every byte as it is, a settings file's
+// lines as a line reader splits them.
+TEST(Texto, ContenidoDeArchivosYLineasDeAjustes) {
+    namespace fs = std::filesystem;
+    auto d = fs::temp_directory_path() / "tarvesk_contenido";
+    fs::remove_all(d);
+    fs::create_directories(d);
+    std::string bytes("a\0b\r\n", 5);
+    bytes += std::string(10000, 'x');  // past any first guess of its size
+    std::ofstream(d / "f.bin", std::ios::binary) << bytes;
+    EXPECT_EQ(contenido_de(d / "f.bin"), bytes);
+    std::ofstream(d / "vacio.txt");
+    EXPECT_EQ(contenido_de(d / "vacio.txt"), "");
+    EXPECT_FALSE(contenido_de(d / "falta.txt"));
+    EXPECT_FALSE(contenido_de(d));  // a folder reads as nothing, it does not throw
+    std::ofstream(d / "a.ini", std::ios::binary)
+        << "Clave=1\r\n; nota=2\n\n  B = dos  \n=sin clave\nultima=3";
+    EXPECT_EQ(lee_ajustes(d / "a.ini"), (Ajustes{{"clave", "1"}, {"b", "dos"}, {"ultima", "3"}}));
+    EXPECT_TRUE(lee_ajustes(d / "falta.ini").empty());
+    fs::remove_all(d);
 }
 
 // Every spelling of a name, the exact one first: from a fresh folder (its
