@@ -60,10 +60,14 @@ std::string recorta(std::string_view s) {
     return std::string(s.substr(a, b - a));
 }
 
-std::string recorta_der(std::string_view s) {
+std::string_view recorta_der_vista(std::string_view s) {
     size_t b = s.size();
     while (b > 0 && blanco(s[b - 1])) --b;
-    return std::string(s.substr(0, b));
+    return s.substr(0, b);
+}
+
+std::string recorta_der(std::string_view s) {
+    return std::string(recorta_der_vista(s));
 }
 
 std::string mayusculas(std::string_view s) {

@@ -12,8 +12,9 @@ namespace tarvesk {
 
 std::string recorta(
     std::string_view s);  // leading and trailing blanks (space, tab, CR, LF) removed
-std::string recorta_der(std::string_view s);  // trailing blanks removed
-std::string mayusculas(std::string_view s);   // Windows-1252 capitals (ñ -> Ñ, á -> Á ...)
+std::string recorta_der(std::string_view s);             // trailing blanks removed
+std::string_view recorta_der_vista(std::string_view s);  // the same, as a part of `s`
+std::string mayusculas(std::string_view s);  // Windows-1252 capitals (ñ -> Ñ, á -> Á ...)
 bool igual_sin_caso(std::string_view a, std::string_view b);  // ASCII and Windows-1252 letters
 
 // Numbers with "." as decimal point whatever the process locale says.

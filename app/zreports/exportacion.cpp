@@ -1,6 +1,7 @@
 #include "exportacion.h"
 
 #include <algorithm>
+#include <string_view>
 #include <system_error>
 
 #include "comun/texto.h"
@@ -25,7 +26,7 @@ std::ptrdiff_t busca(const dbf::Valores& v, const std::string& nombre) {
 HojaXls hoja_de_valores(const std::vector<dbf::Valores>& lote,
                         const std::vector<dbf::Campo>& campos) {
     HojaXls h;
-    h.reserva(lote.size() + 1);
+    h.reserva(lote.size() + 1, (lote.size() + 1) * campos.size());
     h.nueva_fila();
     for (const auto& c : campos) h.texto(minusculas(c.nombre));
     // Every record names its values alike: where each field's value is, is
@@ -47,10 +48,10 @@ HojaXls hoja_de_valores(const std::vector<dbf::Valores>& lote,
         }
         for (std::size_t j = 0; j < campos.size(); ++j) {
             const dbf::Valor* v = donde[j] < 0 ? nullptr : &valores[std::size_t(donde[j])].second;
-            std::string t;
+            std::string_view t;
             if (auto* x = v ? std::get_if<std::string>(v) : nullptr;
-                x && !(t = recorta_der(*x)).empty())
-                h.texto(std::move(t));
+                x && !(t = recorta_der_vista(*x)).empty())
+                h.texto(t);
             else if (auto* n = v ? std::get_if<double>(v) : nullptr)
                 h.numero(*n);
             else if (auto* f = v ? std::get_if<dbf::Fecha>(v) : nullptr; f && !f->vacia())

@@ -15,30 +15,36 @@
 namespace tarvesk {
 
 void HojaXls::nueva_fila() {
-    // Rows of a sheet are mostly alike: each starts with room for the cells of the one before.
-    std::size_t antes = filas_.empty() ? 0 : filas_.back().size();
-    filas_.emplace_back().reserve(antes);
+    ++filas_;
     columna_ = 0;
 }
 
-void HojaXls::reserva(std::size_t filas) {
-    filas_.reserve(filas);
+void HojaXls::reserva(std::size_t filas, std::size_t celdas) {
+    celdas_.reserve(std::max(celdas, filas));
 }
 
-void HojaXls::texto(std::string cp1252) {
-    filas_.back().push_back({Celda::Tipo::texto, columna_++, 0, std::move(cp1252)});
+HojaXls::Celda& HojaXls::nueva(Celda::Tipo tipo, double numero) {
+    if (filas_ == 0) filas_ = 1;  // a cell before any row starts the first
+    return celdas_.emplace_back(
+        Celda{tipo, columna_++, static_cast<uint32_t>(filas_ - 1), numero, 0, 0});
+}
+
+void HojaXls::texto(std::string_view cp1252) {
+    Celda& c = nueva(Celda::Tipo::texto, 0);
+    c.desde = static_cast<uint32_t>(textos_.size());
+    c.largo = static_cast<uint32_t>(cp1252.size());
+    textos_.append(cp1252);
 }
 
 void HojaXls::numero(double v) {
-    filas_.back().push_back({Celda::Tipo::numero, columna_++, v, {}});
+    nueva(Celda::Tipo::numero, v);
 }
 
 void HojaXls::fecha(int anio, int mes, int dia) {
     using namespace std::chrono;
     // Spreadsheet day serials count from 30 December 1899.
     auto dias = sys_days(year(anio) / month(mes) / day(dia)) - sys_days(1899y / December / 30);
-    filas_.back().push_back(
-        {Celda::Tipo::fecha, columna_++, static_cast<double>(dias.count()), {}});
+    nueva(Celda::Tipo::fecha, static_cast<double>(dias.count()));
 }
 
 void HojaXls::salta() {
@@ -236,12 +242,9 @@ void hoja_de_calculo(std::string& s, const HojaXls& hoja, const std::vector<uint
     std::string wb;
     pon16(wb, 0x04C1);
     registro(s, 0x0081, wb);
-    uint16_t columnas = 0;
-    size_t celdas = 0;
-    for (const auto& f : hoja.filas()) {
-        if (!f.empty()) columnas = std::max<uint16_t>(columnas, f.back().columna + 1);
-        celdas += f.size();
-    }
+    uint16_t columnas = 0;  // the cells of a row go left to right: its last is its widest
+    for (const auto& c : hoja.celdas()) columnas = std::max<uint16_t>(columnas, c.columna + 1);
+    const size_t celdas = hoja.celdas().size();
     if (columnas) {
         std::string ci;
         for (uint16_t v : {uint16_t{0}, static_cast<uint16_t>(columnas - 1), uint16_t{14 * 256},
@@ -251,7 +254,7 @@ void hoja_de_calculo(std::string& s, const HojaXls& hoja, const std::vector<uint
     }
     std::string dim;
     pon32(dim, 0);
-    pon32(dim, static_cast<uint32_t>(hoja.filas().size()));
+    pon32(dim, static_cast<uint32_t>(hoja.filas()));
     pon16(dim, 0);
     pon16(dim, columnas);
     pon16(dim, 0);
@@ -262,26 +265,23 @@ void hoja_de_calculo(std::string& s, const HojaXls& hoja, const std::vector<uint
     s.resize(desde + 18 * celdas);
     char* p = s.data() + desde;
     size_t k = 0;
-    for (size_t r = 0; r < hoja.filas().size(); ++r) {
-        auto fr = static_cast<uint16_t>(r);
-        for (const auto& c : hoja.filas()[r]) {
-            const bool texto = c.tipo == HojaXls::Celda::Tipo::texto;
-            p = en16(p, texto ? 0x00FD : 0x0203);
-            p = en16(p, texto ? 10 : 14);
-            p = en16(p, fr);
-            p = en16(p, c.columna);
-            if (texto) {
-                p = en16(p, kXfTexto);
-                p = en32(p, indices[k]);
-            } else {
-                p = en16(p, c.tipo == HojaXls::Celda::Tipo::numero ? kXfMonto : kXfFecha);
-                uint64_t b;
-                std::memcpy(&b, &c.numero, sizeof b);
-                p = en32(en32(p, static_cast<uint32_t>(b & 0xFFFFFFFF)),
-                         static_cast<uint32_t>(b >> 32));
-            }
-            ++k;
+    for (const auto& c : hoja.celdas()) {
+        const bool texto = c.tipo == HojaXls::Celda::Tipo::texto;
+        p = en16(p, texto ? 0x00FD : 0x0203);
+        p = en16(p, texto ? 10 : 14);
+        p = en16(p, static_cast<uint16_t>(c.fila));
+        p = en16(p, c.columna);
+        if (texto) {
+            p = en16(p, kXfTexto);
+            p = en32(p, indices[k]);
+        } else {
+            p = en16(p, c.tipo == HojaXls::Celda::Tipo::numero ? kXfMonto : kXfFecha);
+            uint64_t b;
+            std::memcpy(&b, &c.numero, sizeof b);
+            p = en32(en32(p, static_cast<uint32_t>(b & 0xFFFFFFFF)),
+                     static_cast<uint32_t>(b >> 32));
         }
+        ++k;
     }
     s.resize(static_cast<size_t>(p - s.data()));
     std::string w2;
@@ -304,18 +304,16 @@ std::u16string nombre_valido(const std::string& nombre) {
 }  // namespace
 
 std::optional<std::string> libro_xls(const HojaXls& hoja, const std::string& nombre_hoja) {
-    if (hoja.filas().size() > 65536) return std::nullopt;
+    if (hoja.filas() > 65536) return std::nullopt;
     TablaCadenas cadenas;
-    size_t celdas = 0;
-    for (const auto& f : hoja.filas()) celdas += f.size();
+    const size_t celdas = hoja.celdas().size();
     std::vector<uint32_t> indices;  // each cell's string, in the order of the cells
     indices.reserve(celdas);
     cadenas.indice.reserve(celdas);
-    for (const auto& f : hoja.filas()) {
-        for (const auto& c : f) {
-            if (c.columna > 255) return std::nullopt;
-            indices.push_back(c.tipo == HojaXls::Celda::Tipo::texto ? cadenas.agrega(c.texto) : 0);
-        }
+    for (const auto& c : hoja.celdas()) {
+        if (c.columna > 255) return std::nullopt;
+        indices.push_back(c.tipo == HojaXls::Celda::Tipo::texto ? cadenas.agrega(hoja.texto_de(c))
+                                                                : 0);
     }
     std::string s;
     s.reserve(2048 + 18 * celdas);

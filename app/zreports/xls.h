@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tarvesk {
@@ -14,22 +15,32 @@ class HojaXls {
     struct Celda {
         enum class Tipo : uint8_t { texto, numero, fecha } tipo;
         uint16_t columna;
-        double numero;      // amount, or the date as a day serial
-        std::string texto;  // Windows-1252
+        uint32_t fila;
+        double numero;                  // amount, or the date as a day serial
+        uint32_t desde = 0, largo = 0;  // where its text is in the sheet's texts
     };
 
     // Cells of one row are added left to right, rows top to bottom.
     void nueva_fila();
-    void reserva(std::size_t filas);  // room for this many rows, as a hint
-    void texto(std::string cp1252);
+    void reserva(std::size_t filas, std::size_t celdas = 0);  // room, as a hint
+    void texto(std::string_view cp1252);
     void numero(double v);  // shown with two decimals
     void fecha(int anio, int mes, int dia);
     void salta();  // leaves the next cell empty
 
-    const std::vector<std::vector<Celda>>& filas() const { return filas_; }
+    std::size_t filas() const { return filas_; }
+    // Every cell, row by row and left to right in each.
+    const std::vector<Celda>& celdas() const { return celdas_; }
+    std::string_view texto_de(const Celda& c) const {
+        return std::string_view(textos_).substr(c.desde, c.largo);
+    }
 
   private:
-    std::vector<std::vector<Celda>> filas_;
+    Celda& nueva(Celda::Tipo tipo, double numero);
+
+    std::vector<Celda> celdas_;
+    std::string textos_;  // Windows-1252, one after another
+    std::size_t filas_ = 0;
     uint16_t columna_ = 0;
 };
 
