@@ -21,6 +21,8 @@ class RelojSistema : public Reloj {
   public:
     Instante ahora() override;
     void espera(std::chrono::milliseconds ms) override;
+    // The time of the kernel's last clock tick: what stamps a file changed now.
+    static Instante ultimo_tic();
 };
 
 // A clock that advances instantly by what is waited; starts at a fixed moment.

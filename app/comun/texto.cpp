@@ -15,6 +15,7 @@
 #include <mutex>
 #include <system_error>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "comun/cp1252.h"
@@ -234,21 +235,18 @@ std::int64_t ns_de(const timespec& t) {
     return static_cast<std::int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
 }
 
-// Whether the folder's last change, read at `leido`, is old enough that any
-// later change must stamp it differently. The kernel stamps with the time of
-// its last clock tick, or in whole seconds on a file system that keeps no
-// less.
-bool asentado(const struct stat& st, Reloj::Instante leido) {
-    static const std::int64_t tic = [] {
-        timespec r{};
-        return ::clock_getres(CLOCK_REALTIME_COARSE, &r) == 0 && ns_de(r) > 0 ? ns_de(r)
-                                                                              : 10'000'000;
-    }();
+// Whether any later change of the folder must stamp it differently from its
+// last change, read after the kernel's clock showed `tic`. The kernel stamps
+// a change with the time of its last clock tick (or a finer time, never an
+// earlier one): once a tick has passed since the last change, every later
+// one is stamped later. A file system that keeps whole seconds is given a
+// few.
+bool asentado(const struct stat& st, Reloj::Instante tic) {
     const std::int64_t ultimo = std::max(ns_de(st.st_mtim), ns_de(st.st_ctim));
     const bool a_segundos = st.st_mtim.tv_nsec == 0 && st.st_ctim.tv_nsec == 0;
-    const std::int64_t margen = a_segundos ? 3'000'000'000 : 2 * tic;
-    auto ahora = std::chrono::duration_cast<std::chrono::nanoseconds>(leido.time_since_epoch());
-    return ahora.count() - ultimo >= margen;
+    const std::int64_t margen = a_segundos ? 3'000'000'000 : 1;
+    auto t = std::chrono::duration_cast<std::chrono::nanoseconds>(tic.time_since_epoch());
+    return t.count() - ultimo >= margen;
 }
 
 std::mutex listados_cerrojo;
@@ -258,22 +256,27 @@ std::vector<Listado> listados;  // a handful of folders: the working one, sistem
 
 namespace {
 
-// The names of `carpeta` equal to `clave` (in capitals) without regard to
-// case, in the order the folder lists them; with `todas` false, the first
-// one only.
-std::vector<std::string> listado_sin_caso(const std::filesystem::path& carpeta,
-                                          const std::string& clave, bool todas) {
-    std::vector<std::string> r;
+// The names of `carpeta` equal without regard to case to each of `claves`
+// (in capitals), in the order the folder lists them; with `todas` false,
+// the first one only.
+using Hallados = std::unordered_map<std::string, std::vector<std::string>>;
+Hallados listado_sin_caso(const std::filesystem::path& carpeta,
+                          const std::vector<std::string>& claves, bool todas) {
+    Hallados r;
     auto hallado = [&](const Listado& l) {
-        auto i = l.nombres.find(clave);
-        if (i == l.nombres.end()) return;
-        cada_nombre(i->second, [&](std::string_view n) {
-            if (todas || r.empty()) r.emplace_back(n);
-        });
+        for (const auto& clave : claves) {
+            auto i = l.nombres.find(clave);
+            if (i == l.nombres.end()) continue;
+            auto& v = r[clave];
+            if (!v.empty()) continue;  // asked twice
+            cada_nombre(i->second, [&](std::string_view n) {
+                if (todas || v.empty()) v.emplace_back(n);
+            });
+        }
     };
-    // The real clock, not a test's: it is held against the file system's.
-    RelojSistema reloj;
-    const auto leido = reloj.ahora();
+    // The real clock, not a test's: it is held against the file system's,
+    // and read before the folder is.
+    const auto tic = RelojSistema::ultimo_tic();
     struct stat st {};
     if (::stat(carpeta.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return r;
     {
@@ -291,7 +294,7 @@ std::vector<std::string> listado_sin_caso(const std::filesystem::path& carpeta,
         ::close(fd);
         return r;
     }
-    const bool guardar = asentado(st, leido) && sello_local(fd);
+    const bool guardar = asentado(st, tic) && sello_local(fd);
     Listado l;
     l.dispositivo = st.st_dev;
     l.inodo = st.st_ino;
@@ -299,6 +302,8 @@ std::vector<std::string> listado_sin_caso(const std::filesystem::path& carpeta,
     l.estado = st.st_ctim;
     // A listing that is not kept is only searched: the first name found is
     // the one a kept listing would give.
+    std::unordered_set<std::string_view> buscadas(claves.begin(), claves.end());
+    const bool uno = !todas && claves.size() == 1;
     alignas(dirent64) char buf[16384];
     for (bool sigue = true; sigue;) {
         ssize_t n = ::getdents64(fd, buf, sizeof buf);
@@ -308,12 +313,14 @@ std::vector<std::string> listado_sin_caso(const std::filesystem::path& carpeta,
             p += e->d_reclen;
             std::string_view en = e->d_name;
             if (en == "." || en == "..") continue;
+            std::string k = mayusculas(en);
             if (guardar) {
-                auto [i, nuevo] = l.nombres.try_emplace(mayusculas(en), en);
+                auto [i, nuevo] = l.nombres.try_emplace(std::move(k), en);
                 if (!nuevo) i->second.append("/").append(en);
-            } else if (mayusculas(en) == clave) {
-                r.emplace_back(en);
-                if (!todas) {
+            } else if (buscadas.count(k)) {
+                auto& v = r[k];
+                if (todas || v.empty()) v.emplace_back(en);
+                if (uno) {
                     sigue = false;
                     break;
                 }
@@ -332,6 +339,20 @@ std::vector<std::string> listado_sin_caso(const std::filesystem::path& carpeta,
     return r;
 }
 
+// The names found for `nombre`, as paths in `carpeta`, the exact one first.
+std::vector<std::filesystem::path> en_carpeta(const std::filesystem::path& carpeta,
+                                              std::string_view nombre,
+                                              const std::vector<std::string>& nombres) {
+    std::vector<std::filesystem::path> r;
+    for (const auto& n : nombres) {
+        if (n == nombre)
+            r.insert(r.begin(), carpeta / n);
+        else
+            r.push_back(carpeta / n);
+    }
+    return r;
+}
+
 }  // namespace
 
 std::optional<std::filesystem::path> busca_sin_caso(const std::filesystem::path& carpeta,
@@ -339,21 +360,36 @@ std::optional<std::filesystem::path> busca_sin_caso(const std::filesystem::path&
     std::error_code ec;
     auto exacto = carpeta / std::string(nombre);
     if (std::filesystem::exists(exacto, ec)) return exacto;
-    auto r = listado_sin_caso(carpeta, mayusculas(nombre), false);
-    if (r.empty()) return std::nullopt;
-    return carpeta / r.front();
+    const std::string clave = mayusculas(nombre);
+    auto r = listado_sin_caso(carpeta, {clave}, false);
+    auto i = r.find(clave);
+    if (i == r.end() || i->second.empty()) return std::nullopt;
+    return carpeta / i->second.front();
 }
 
 std::vector<std::filesystem::path> todas_sin_caso(const std::filesystem::path& carpeta,
                                                   std::string_view nombre) {
-    std::vector<std::filesystem::path> r;
-    for (auto& n : listado_sin_caso(carpeta, mayusculas(nombre), true)) {
-        if (n == nombre)
-            r.insert(r.begin(), carpeta / n);
-        else
-            r.push_back(carpeta / n);
+    const std::string clave = mayusculas(nombre);
+    auto r = listado_sin_caso(carpeta, {clave}, true);
+    auto i = r.find(clave);
+    return i == r.end() ? std::vector<std::filesystem::path>{}
+                        : en_carpeta(carpeta, nombre, i->second);
+}
+
+std::vector<std::vector<std::filesystem::path>> todas_sin_caso(
+    const std::filesystem::path& carpeta, const std::vector<std::string>& nombres) {
+    std::vector<std::string> claves;
+    claves.reserve(nombres.size());
+    for (const auto& n : nombres) claves.push_back(mayusculas(n));
+    auto r = listado_sin_caso(carpeta, claves, true);
+    std::vector<std::vector<std::filesystem::path>> cada;
+    cada.reserve(nombres.size());
+    for (std::size_t i = 0; i < nombres.size(); ++i) {
+        auto h = r.find(claves[i]);
+        cada.push_back(h == r.end() ? std::vector<std::filesystem::path>{}
+                                    : en_carpeta(carpeta, nombres[i], h->second));
     }
-    return r;
+    return cada;
 }
 
 std::optional<std::string> contenido_de(const std::filesystem::path& ruta) {

@@ -43,5 +43,8 @@ std::optional<std::filesystem::path> busca_sin_caso(const std::filesystem::path&
 // name first, the others in the folder's order.
 std::vector<std::filesystem::path> todas_sin_caso(const std::filesystem::path& carpeta,
                                                   std::string_view nombre);
+// The same for each of `nombres`, in one look at the folder for them all.
+std::vector<std::vector<std::filesystem::path>> todas_sin_caso(
+    const std::filesystem::path& carpeta, const std::vector<std::string>& nombres);
 
 }  // namespace tarvesk

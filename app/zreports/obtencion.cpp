@@ -1,6 +1,5 @@
 #include "obtencion.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,10 +7,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <fstream>
-#include <map>
 #include <string_view>
 #include <system_error>
-#include <unordered_set>
+#include <unordered_map>
 
 #include "comun/ajustes.h"
 #include "comun/cp1252.h"
@@ -27,39 +25,24 @@ namespace {
 
 constexpr const char* kGuardado = "guardado.txt";
 
-// The files of a folder by their name in capitals, read once for a whole
-// range: a lookup per Z would list the folder once per Z. Only the entries
-// named like one of the range's answers are kept: a folder full of other
-// files costs its listing, not a map of them all.
+// The files of a folder named like a range's answers, in any letter case,
+// found in one look for the whole range: a lookup per Z would look once per
+// Z. A folder listed just before and not changed since is not listed again.
 class Carpeta {
   public:
     Carpeta(const std::filesystem::path& dir, const std::vector<std::string>& buscados) {
-        std::unordered_set<std::string> claves;
-        for (const auto& b : buscados) claves.insert(mayusculas(b));
-        DIR* d = ::opendir(dir.c_str());
-        if (!d) return;
-        while (const dirent* e = ::readdir(d)) {
-            std::string_view nombre(e->d_name);
-            if (nombre == "." || nombre == "..") continue;
-            std::string clave = mayusculas(nombre);
-            if (claves.count(clave)) nombres_.emplace(std::move(clave), dir / std::string(nombre));
-        }
-        ::closedir(d);
+        auto todas = todas_sin_caso(dir, buscados);
+        for (std::size_t i = 0; i < buscados.size(); ++i)
+            nombres_.emplace(mayusculas(buscados[i]), std::move(todas[i]));
     }
     // Every file named `nombre` in any letter case, the exact name first.
     std::vector<std::filesystem::path> todas(const std::string& nombre) const {
-        std::vector<std::filesystem::path> r;
-        auto [de, a] = nombres_.equal_range(mayusculas(nombre));
-        for (auto i = de; i != a; ++i)
-            if (i->second.filename() == nombre)
-                r.insert(r.begin(), i->second);
-            else
-                r.push_back(i->second);
-        return r;
+        auto i = nombres_.find(mayusculas(nombre));
+        return i == nombres_.end() ? std::vector<std::filesystem::path>{} : i->second;
     }
 
   private:
-    std::multimap<std::string, std::filesystem::path> nombres_;
+    std::unordered_map<std::string, std::vector<std::filesystem::path>> nombres_;
 };
 
 std::vector<std::string> respuestas(int desde, int hasta) {

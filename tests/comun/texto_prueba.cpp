@@ -133,6 +133,29 @@ TEST(Texto, ContenidoDeArchivosYLineasDeAjustes) {
     fs::remove_all(d);
 }
 
+// Changes that follow a lookup within the same clock tick, over and over: a
+// listing kept too soon after a change would miss the next one.
+TEST(Texto, BuscaSinCasoVeCadaCambioSeguido) {
+    namespace fs = std::filesystem;
+    auto d = fs::temp_directory_path() / "tarvesk_busca_seguido";
+    fs::remove_all(d);
+    fs::create_directories(d);
+    for (int i = 0; i < 300; ++i) {
+        const std::string n = "Arch" + std::to_string(i) + ".Dbf";
+        const std::string buscado = "ARCH" + std::to_string(i) + ".dbf";
+        ASSERT_FALSE(busca_sin_caso(d, buscado)) << i;
+        std::ofstream(d / n) << "x";
+        auto p = busca_sin_caso(d, buscado);
+        ASSERT_TRUE(p) << i;
+        EXPECT_EQ(p->filename(), n);
+        if (i % 3 == 0) {
+            fs::remove(d / n);
+            ASSERT_FALSE(busca_sin_caso(d, buscado)) << i;
+        }
+    }
+    fs::remove_all(d);
+}
+
 // Every spelling of a name, the exact one first: from a fresh folder (its
 // listing not kept) and from a settled one (kept and reused) alike.
 TEST(Texto, TodasSinCaso) {
@@ -162,6 +185,13 @@ TEST(Texto, TodasSinCaso) {
         EXPECT_EQ(busca_sin_caso(d, "EST_001.txt")->filename(), otra.front());
         EXPECT_EQ(nombres("EST_002.TXT"), std::vector<std::string>{"est_002.txt"});
         EXPECT_TRUE(nombres("est_003.txt").empty());
+        // Several names in one look, each as asked alone.
+        auto cada = todas_sin_caso(d, std::vector<std::string>{"EST_002.TXT", "est_001.txt", "x"});
+        ASSERT_EQ(cada.size(), 3u);
+        ASSERT_EQ(cada[0].size(), 1u);
+        EXPECT_EQ(cada[0][0], d / "est_002.txt");
+        EXPECT_EQ(cada[1], todas_sin_caso(d, "est_001.txt"));
+        EXPECT_TRUE(cada[2].empty());
         std::this_thread::sleep_for(std::chrono::milliseconds(250));
     }
     fs::remove_all(d);
