@@ -10,6 +10,7 @@
 #include <charconv>
 #include <cstdio>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -247,6 +248,7 @@ int zetas(const std::vector<std::string>& args) {
     // short range in one part.
     int leidas_hasta = primero - 1, tramo = siguiente_tramo(1, tardo_identidad);
     bool fallo = false;
+    std::string causa = "la impresora no respondió"_1252;
     // Keeps the texts the runs write into the answer files: the parse pass
     // takes them from here instead of reading the files back.
     GrabadoraRespuestas grabadora;
@@ -265,21 +267,29 @@ int zetas(const std::vector<std::string>& args) {
             TrazaBiblioteca::Seguido traza;
             run.imprime();
         }
-        fallo = run.error_puerto() || sesion->interrumpida();
+        // A part counts as read only when its run ended as done: a printer
+        // switched off or refusing a reading midway leaves the part unread,
+        // however the run's own rows were told.
+        const auto& fin = run.resultado().estado;
+        const bool hecha = fin == EstadoDoc::impreso || fin == EstadoDoc::impreso_con_avisos;
+        fallo = run.error_puerto() || sesion->interrumpida() || !hecha;
+        if (fallo && fin == EstadoDoc::incompleto) causa = "la impresora rechazó la lectura"_1252;
         if (!fallo) leidas_hasta = a_;
         barra.muestra(leidas_hasta - primero + 1);
         if (!fallo) tramo = siguiente_tramo(a_ - de + 1, reloj.ahora() - inicio);
     }
     barra.cierra();
+    bool cortada = false;  // by the printer: what is exported is not the range asked for
     if (leidas_hasta < r.hasta) {
         dice("tarvesk-cli: ",
-             std::string(parada_pedida() ? "lectura detenida" : "la impresora no respondió"_1252) +
+             (parada_pedida() ? std::string("lectura detenida") : causa) +
                  (leidas_hasta >= r.desde
                       ? "; se exportan las Z leídas, de la "_1252 + std::to_string(r.desde) +
                             " a la " + std::to_string(leidas_hasta)
                       : "; ninguna Z del rango fue leída"_1252));
         if (leidas_hasta < r.desde) return parada_pedida() ? 130 : 1;
         r.hasta = leidas_hasta;
+        cortada = !parada_pedida();
     }
     // Each run had its own answers written; none is read before all are.
     RespuestasGrabadas grabadas = grabadora.toma();
@@ -295,17 +305,28 @@ int zetas(const std::vector<std::string>& args) {
     muestra(res, r.desde);
     std::printf("%s%s.dbf\n%s%s.xls\n", utf8_de_1252(o.destino()).c_str(), res.base.c_str(),
                 utf8_de_1252(o.destino()).c_str(), res.base.c_str());
-    // Exported without them, but not a reading to take as whole.
-    if (!sin_grabar.empty()) {
+    // Exported without them, but not a reading to take as whole: a Z whose
+    // answer could not be written, or that the printer gave nothing for (a
+    // refused reading the run went on past, an empty answer).
+    std::set<std::string> exportadas;
+    for (const auto& z : res.leidos) exportadas.insert(z.zeta);
+    std::vector<int> sin_dar;
+    for (int n = r.desde; n <= r.hasta; ++n)
+        if (!exportadas.count(ceros(n, 4)) &&
+            std::find(sin_grabar.begin(), sin_grabar.end(), n) == sin_grabar.end())
+            sin_dar.push_back(n);
+    auto fuera = [](const std::vector<int>& zs, const char* una, const char* varias) {
+        if (zs.empty()) return;
         std::string lista;
-        for (int n : sin_grabar) lista += (lista.empty() ? "" : ", ") + std::to_string(n);
-        bool una = sin_grabar.size() == 1;
-        dice("tarvesk-cli: ", std::string(una ? "no se pudo grabar la respuesta de la Z "
-                                              : "no se pudieron grabar las respuestas de las Z ") +
-                                  lista + (una ? ": queda fuera" : ": quedan fuera") +
+        for (int n : zs) lista += (lista.empty() ? "" : ", ") + std::to_string(n);
+        dice("tarvesk-cli: ", std::string(zs.size() == 1 ? una : varias) + lista +
+                                  (zs.size() == 1 ? ": queda fuera" : ": quedan fuera") +
                                   " de lo exportado");
-        return 1;
-    }
+    };
+    fuera(sin_grabar, "no se pudo grabar la respuesta de la Z ",
+          "no se pudieron grabar las respuestas de las Z ");
+    fuera(sin_dar, "la impresora no dio la Z ", "la impresora no dio las Z ");
+    if (cortada || !sin_grabar.empty() || !sin_dar.empty()) return 1;
     return parada_pedida() ? 130 : 0;
 }
 
