@@ -572,7 +572,12 @@ TEST(VentanaReal, MaximizadaPausadaBajoOtraVentanaYConElFocoDeVuelta) {
         otra.resize(400, 300);
         otra.show();
         otra.activateWindow();
-        EXPECT_TRUE(llega([&] { return otra.isActiveWindow(); }));
+        // Asked again while it waits: a request made before the window
+        // manager has mapped the window may be dropped under load.
+        EXPECT_TRUE(llega([&] {
+            if (!otra.isActiveWindow()) otra.activateWindow();
+            return otra.isActiveWindow();
+        })) << como();
         EXPECT_TRUE(w->cubierta_visible());
         EXPECT_FALSE(w->monitoreando());
         otra.close();  // the window manager gives the focus back
