@@ -392,26 +392,29 @@ std::vector<std::vector<std::filesystem::path>> todas_sin_caso(
     return cada;
 }
 
-std::optional<std::string> contenido_de(const std::filesystem::path& ruta) {
-    int fd = ::open(ruta.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return std::nullopt;
-    struct stat st {};
-    std::string texto(::fstat(fd, &st) == 0 && st.st_size > 0 ? std::size_t(st.st_size) + 1 : 4096,
-                      '\0');
+std::optional<std::string> lee_hasta_el_fin(int fd, std::size_t previsto) {
+    // One byte past the size expected: the end is then seen in the first read.
+    std::string texto(previsto > 0 ? previsto + 1 : 4096, '\0');
     std::size_t hecho = 0;
     for (;;) {
         if (hecho == texto.size()) texto.resize(texto.size() * 2);
         ssize_t n = ::read(fd, texto.data() + hecho, texto.size() - hecho);
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            ::close(fd);
-            return std::nullopt;
-        }
+        if (n < 0) return std::nullopt;
         if (n == 0) break;
         hecho += static_cast<std::size_t>(n);
     }
-    ::close(fd);
     texto.resize(hecho);
+    return texto;
+}
+
+std::optional<std::string> contenido_de(const std::filesystem::path& ruta) {
+    int fd = ::open(ruta.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    struct stat st {};
+    auto texto =
+        lee_hasta_el_fin(fd, ::fstat(fd, &st) == 0 && st.st_size > 0 ? std::size_t(st.st_size) : 0);
+    ::close(fd);
     return texto;
 }
 

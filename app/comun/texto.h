@@ -30,6 +30,10 @@ std::string cp1252_de_utf8(std::string_view s);
 // The whole of a file's bytes; nullopt when it cannot be opened or read.
 // Plain reads: a stream would set up the program's locale on first use.
 std::optional<std::string> contenido_de(const std::filesystem::path& ruta);
+// The rest of an open file's bytes, read to its end; `previsto` is the
+// size expected (a file may have grown since it was looked at). nullopt on
+// a read error. The descriptor stays open.
+std::optional<std::string> lee_hasta_el_fin(int fd, std::size_t previsto);
 
 // Why a system call failed, in the operator's words (errno).
 std::string mensaje_errno(int e);

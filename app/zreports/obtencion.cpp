@@ -119,23 +119,9 @@ std::optional<std::pair<ObtencionZ::Sello, std::string>> ObtencionZ::lee_respues
     if (fd < 0) return std::nullopt;
     struct stat st {};
     std::optional<std::pair<Sello, std::string>> r;
-    if (::fstat(fd, &st) == 0) {
-        std::string texto(static_cast<std::size_t>(std::max<off_t>(st.st_size, 0)) + 1, '\0');
-        std::size_t hecho = 0;
-        bool ok = true;
-        for (;;) {
-            if (hecho == texto.size()) texto.resize(texto.size() * 2);
-            ssize_t n = ::read(fd, texto.data() + hecho, texto.size() - hecho);
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) {
-                ok = n == 0;
-                break;
-            }
-            hecho += static_cast<std::size_t>(n);
-        }
-        texto.resize(hecho);
-        if (ok) r.emplace(sello_de(st), std::move(texto));
-    }
+    if (::fstat(fd, &st) == 0)
+        if (auto texto = lee_hasta_el_fin(fd, std::size_t(std::max<off_t>(st.st_size, 0))))
+            r.emplace(sello_de(st), std::move(*texto));
     ::close(fd);
     return r;
 }
