@@ -1,6 +1,7 @@
 #include "printing/sesion_impresora.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -26,10 +27,13 @@ std::string sin_guiones(std::string_view s) {
 }  // namespace
 
 bool SesionImpresora::lee(const char* archivo, bool identidad, std::vector<std::string>& campos) {
-    borra_estatus(e_, archivo);
-    if (!f_abrirpuerto()) return false;
-    if (!(identidad ? escribe_identidad(ruta(archivo)) : escribe_contadores(ruta(archivo))))
+    const bool al_final = escribe_al_final();
+    if (!al_final) borra_estatus(e_, archivo);
+    if (!f_abrirpuerto() ||
+        !(identidad ? escribe_identidad(ruta(archivo)) : escribe_contadores(ruta(archivo)))) {
+        if (al_final) borra_estatus(e_, archivo);
         return false;
+    }
     auto texto = lee_estatus(e_, archivo);
     if (!texto || texto->empty()) {
         // The library said it wrote the answer, but no file holds it.
@@ -115,6 +119,60 @@ bool escribe_estatus(const std::filesystem::path& archivo, std::string_view text
     std::error_code ec;
     std::filesystem::remove(archivo, ec);
     return false;
+}
+
+namespace {
+
+bool escribe_desde_el_principio(int fd, std::string_view texto) {
+    for (std::size_t hecho = 0; hecho < texto.size();) {
+        ssize_t n =
+            ::pwrite(fd, texto.data() + hecho, texto.size() - hecho, static_cast<off_t>(hecho));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        hecho += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+}  // namespace
+
+bool pon_estatus(const std::filesystem::path& archivo, std::string_view texto) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path carpeta = archivo.has_parent_path() ? archivo.parent_path() : fs::path(".");
+    const std::string nombre = archivo.filename().string();
+    // Every spelling in one look at the folder, the exact one first; a
+    // handful at most can exist.
+    auto todas = todas_sin_caso(carpeta, nombre);
+    const bool hay_exacto = !todas.empty() && todas.front().filename() == nombre;
+    if (todas.size() > 16) todas.resize(16);
+    for (std::size_t i = hay_exacto ? 1 : 0; i < todas.size(); ++i) fs::remove(todas[i], ec);
+    if (texto.empty()) {
+        if (hay_exacto) fs::remove(archivo, ec);
+        return false;
+    }
+    if (hay_exacto) {
+        // Rewritten where it is: a removal would free its block, which on a
+        // disk that discards at once costs more than all the rest here. A
+        // link, or what is not a plain file, is replaced instead.
+        int fd = ::open(archivo.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+        struct stat st {};
+        if (fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1) {
+            auto antes = lee_hasta_el_fin(fd, static_cast<std::size_t>(st.st_size));
+            bool ok = antes && *antes == texto;
+            if (!ok)
+                ok = escribe_desde_el_principio(fd, texto) &&
+                     ((antes && antes->size() <= texto.size()) ||
+                      ::ftruncate(fd, static_cast<off_t>(texto.size())) == 0);
+            if (::close(fd) != 0) ok = false;
+            if (ok) return true;
+            fs::remove(archivo, ec);
+            return false;
+        }
+        if (fd >= 0) ::close(fd);
+        fs::remove(archivo, ec);
+    }
+    return escribe_estatus(archivo, texto);
 }
 
 std::vector<std::string> parte(std::string_view texto, char separador) {

@@ -2,7 +2,7 @@
 // The printer session routines every part of the program uses: open the
 // connection, close it, ask whether the printer is on line, and read its
 // identity and counters into the status files est_001.txt and est_002.txt
-// (deleted first, written, read back) and into the caller's arrays.
+// (written, read back) and into the caller's arrays.
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -57,6 +57,12 @@ class SesionImpresora : public Sesion {
     // The file's text split into the array's fields.
     virtual std::vector<std::string> campos_identidad(const std::string& texto) const = 0;
     virtual std::vector<std::string> campos_contadores(const std::string& texto) const = 0;
+    // Whether the family's reads write the status file themselves once the
+    // printer answered (through pon_estatus): an earlier file then stands
+    // until that moment and goes if the read fails. Otherwise the library
+    // writes it, over a file deleted first so an old one never stands for
+    // its answer.
+    virtual bool escribe_al_final() const { return false; }
 
     void error(const std::string& texto);  // a stop message box "Aviso del Sistema"
     std::filesystem::path ruta(const char* archivo) const;
@@ -80,6 +86,12 @@ bool contiene_rif(std::string_view texto, std::string_view c_num_rif);
 void borra_estatus(const Estado& e, std::string_view archivo);
 // Writes `texto` as the status file; false when nothing was written.
 bool escribe_estatus(const std::filesystem::path& archivo, std::string_view texto);
+// Leaves `texto` as the status file `archivo`, whatever the case of its name
+// was: other spellings go; a plain file of that exact name is left as it is
+// when it already holds the text and rewritten in place otherwise (no entry
+// of the folder changes, no block of the disk is freed); any other is
+// replaced by a new file. False, with no file left, when it failed.
+bool pon_estatus(const std::filesystem::path& archivo, std::string_view texto);
 
 // Fields of a text split at `separador`; one empty field for an empty text.
 std::vector<std::string> parte(std::string_view texto, char separador);

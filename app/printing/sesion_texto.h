@@ -44,6 +44,7 @@ class SesionTexto : public SesionImpresora {
     bool escribe_contadores(const std::filesystem::path& archivo) override;
     std::vector<std::string> campos_identidad(const std::string& texto) const override;
     std::vector<std::string> campos_contadores(const std::string& texto) const override;
+    bool escribe_al_final() const override { return true; }
 
   private:
     // PNP wants "OK" exactly; the driver's status answer is "OK," and its text.

@@ -1,7 +1,11 @@
 // PNP session routines against the stand-in PNPDLL.so: what the library is
 // sent, the messages, the status files and the arrays.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 
@@ -163,6 +167,93 @@ TEST_F(SesionPnp, LlamadasPasanSusTextosYCierreCierra) {
     EXPECT_EQ(d[d.size() - 3], "PFabrefiscal(SOLO,)=OK");
     EXPECT_EQ(d[d.size() - 2], "PFTfiscal(UNO)=OK");
     EXPECT_EQ(d.back(), "PFcierrapuerto()=OK");
+}
+
+// The status file left by a read: whatever stood there before under any
+// spelling, the exact name holds the text; a plain file is rewritten, not
+// replaced, and not touched when it already says so; a link never gets the
+// text written through it.
+TEST(PonEstatus, DejaElTextoSinReemplazarElArchivo) {
+    const fs::path d = fs::temp_directory_path() / ("tarvesk-pon-" + std::to_string(getpid()));
+    auto lee = [](const fs::path& p) {
+        std::ifstream in(p, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const std::string texto = "0080,0600,EOA7001234,J-31234567-8";
+    struct Caso {
+        const char* nombre;
+        std::vector<std::pair<const char*, const char*>> antes;  // name, text ("@x": a link to x)
+        bool en_sitio;                                           // rewritten in place
+    };
+    for (const Caso& c : {
+             Caso{"nada", {}, false},
+             Caso{"igual", {{"est_001.txt", "0080,0600,EOA7001234,J-31234567-8"}}, true},
+             Caso{"mas largo",
+                  {{"est_001.txt", "0080,0600,EOA7001234,J-31234567-8,PF-220,X"}},
+                  true},
+             Caso{"mas corto", {{"est_001.txt", "0080"}}, true},
+             Caso{"otra grafia", {{"EST_001.TXT", "viejo"}}, false},
+             Caso{"las dos", {{"est_001.txt", "viejo"}, {"Est_001.Txt", "otro"}}, true},
+             Caso{"enlace", {{"otro.txt", "ajeno"}, {"est_001.txt", "@otro.txt"}}, false},
+         }) {
+        SCOPED_TRACE(c.nombre);
+        fs::remove_all(d);
+        fs::create_directories(d);
+        for (auto [n, t] : c.antes) {
+            if (t[0] == '@')
+                fs::create_symlink(t + 1, d / n);
+            else
+                std::ofstream(d / n, std::ios::binary) << t;
+        }
+        // Held open across the call: a file rewritten in place shows the
+        // new text through it, a replaced one does not.
+        const int fd = ::open((d / "est_001.txt").c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        ASSERT_TRUE(pon_estatus(d / "est_001.txt", texto));
+        EXPECT_EQ(lee(d / "est_001.txt"), texto);
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(d / "est_001.txt")));
+        if (fd >= 0) {
+            std::string visto(100, '\0');
+            visto.resize(std::max<ssize_t>(0, ::pread(fd, visto.data(), visto.size(), 0)));
+            ::close(fd);
+            EXPECT_EQ(visto == texto, c.en_sitio);
+        } else {
+            EXPECT_FALSE(c.en_sitio);
+        }
+        std::vector<std::string> quedan;
+        for (const auto& en : fs::directory_iterator(d)) quedan.push_back(en.path().filename());
+        std::sort(quedan.begin(), quedan.end());
+        if (std::string(c.nombre) == "enlace") {
+            EXPECT_EQ(quedan, (V{"est_001.txt", "otro.txt"}));
+            EXPECT_EQ(lee(d / "otro.txt"), "ajeno");
+        } else {
+            EXPECT_EQ(quedan, V{"est_001.txt"});
+        }
+    }
+    // A file that already says it is not written again: its time stays.
+    fs::remove_all(d);
+    fs::create_directories(d);
+    std::ofstream(d / "est_002.txt", std::ios::binary) << texto;
+    const auto hace_rato = fs::file_time_type::clock::now() - std::chrono::hours(1);
+    fs::last_write_time(d / "est_002.txt", hace_rato);
+    ASSERT_TRUE(pon_estatus(d / "est_002.txt", texto));
+    EXPECT_EQ(fs::last_write_time(d / "est_002.txt"), hace_rato);
+    ASSERT_TRUE(pon_estatus(d / "est_002.txt", "otro"));
+    EXPECT_NE(fs::last_write_time(d / "est_002.txt"), hace_rato);
+    // Nothing to write: no file is left.
+    EXPECT_FALSE(pon_estatus(d / "est_002.txt", ""));
+    EXPECT_FALSE(fs::exists(d / "est_002.txt"));
+    fs::remove_all(d);
+}
+
+// A read that fails after an earlier one succeeded leaves no file: the
+// earlier answer never stands for the failed one.
+TEST_F(SesionPnp, ContadoresFallidosBorranLosAnteriores) {
+    ASSERT_TRUE(s->f_datosfiscales());
+    ASSERT_TRUE(fs::exists(fs::path(e.zubica) / "est_002.txt"));
+    pnp.pon("falla_apertura", "2");
+    s->f_cerrarpuerto();
+    EXPECT_FALSE(s->f_datosfiscales());
+    EXPECT_FALSE(lee_estatus(e, "est_002.txt"));
 }
 
 }  // namespace
