@@ -203,6 +203,7 @@ int zetas(const std::vector<std::string>& args) {
     if (!de_familia) return 1;
     const DescriptorFamilia& familia = *de_familia;
     ObtencionZ o(e, t, avisos, reloj);
+    o.solo_entregadas();  // every run below writes through the recorder
     // Through a layout without positions every amount would read as 0.
     if (std::string mal = familia.lee_memoria_z ? o.trama_inservible(familia) : ""; !mal.empty()) {
         dice("tarvesk-cli: ", mal);

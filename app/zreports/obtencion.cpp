@@ -36,13 +36,14 @@ class Carpeta {
             nombres_.emplace(mayusculas(buscados[i]), std::move(todas[i]));
     }
     // Every file named `nombre` in any letter case, the exact name first.
-    std::vector<std::filesystem::path> todas(const std::string& nombre) const {
+    const std::vector<std::filesystem::path>& todas(const std::string& nombre) const {
         auto i = nombres_.find(mayusculas(nombre));
-        return i == nombres_.end() ? std::vector<std::filesystem::path>{} : i->second;
+        return i == nombres_.end() ? ninguna_ : i->second;
     }
 
   private:
     std::unordered_map<std::string, std::vector<std::filesystem::path>> nombres_;
+    std::vector<std::filesystem::path> ninguna_;
 };
 
 std::vector<std::string> respuestas(int desde, int hasta) {
@@ -104,12 +105,6 @@ ObtencionZ::Sello ObtencionZ::sello_de(const struct stat& st) {
                  ns(st.st_ctim)};
 }
 
-std::optional<ObtencionZ::Sello> ObtencionZ::sello_de(const std::filesystem::path& ruta) {
-    struct stat st {};
-    if (::stat(ruta.c_str(), &st) != 0) return std::nullopt;
-    return sello_de(st);
-}
-
 std::optional<std::pair<ObtencionZ::Sello, std::string>> ObtencionZ::lee_respuesta(
     const std::filesystem::path& ruta) {
     // The answers were just written: reading them needs no new access time
@@ -143,36 +138,68 @@ bool ObtencionZ::revisa(const RangoZ& rango, const DescriptorFamilia& familia) {
 bool ObtencionZ::obtiene_tramo(int desde, int hasta, const DescriptorFamilia& familia) {
     avisos_.estado("Generando Memorias Z...");
     std::vector<std::string> lineas;
-    Carpeta carpeta(trabajo(), respuestas(desde, hasta));
-    for (int n = desde; n <= hasta; ++n) {
+    lineas.reserve(std::size_t(std::max(hasta - desde + 1, 0)));
+    const std::filesystem::path dir = trabajo();
+    Carpeta carpeta(dir, respuestas(desde, hasta));
+    // The answers are named relative to the folder, opened once when one is
+    // looked at or made.
+    int fd_dir = -1;
+    bool dir_abierta = false;
+    auto en_dir = [&](const std::string& nombre, std::string& ruta) {
+        if (!dir_abierta) {
+            fd_dir = ::open(dir.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+            dir_abierta = true;
+        }
+        ruta = fd_dir >= 0 ? nombre : (dir / nombre).string();
+        return fd_dir >= 0 ? fd_dir : AT_FDCWD;
+    };
+    auto prepara = [&](int n) {
         // An answer left by an earlier pass must not pass for this one's: one
         // under the name the printing run writes (its lines are in capitals)
         // is written over by it, and left out if it is not; one under another
         // letter case goes. A missing one is made empty, so the run finds it
         // without listing the folder.
-        const auto propia = mayusculas(archivo_respuesta(n));
-        for (const auto& viejo : carpeta.todas(archivo_respuesta(n))) {
-            if (viejo.filename() == propia) continue;
+        const std::string nombre = archivo_respuesta(n);
+        const auto propia = mayusculas(nombre);
+        bool listada = false;
+        for (const auto& viejo : carpeta.todas(nombre)) {
+            std::string_view v = viejo.native();
+            if (auto barra = v.rfind('/'); barra != std::string_view::npos) v.remove_prefix(barra + 1);
+            if (v == propia) {
+                listada = true;
+                continue;
+            }
             std::error_code ec;
             if (!std::filesystem::remove(viejo, ec) || ec) {
                 aviso("No se pudo borrar la respuesta anterior " + viejo.string(), Icono::alto);
                 return false;
             }
         }
-        auto ruta = trabajo() / propia;
-        if (auto s = sello_de(ruta)) {
-            anteriores_[n] = *s;
-        } else {
-            int fd =
-                ::open(ruta.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-            if (fd < 0 || ::close(fd) != 0) {
-                aviso("No se pudo preparar la respuesta " + ruta.string(), Icono::alto);
-                return false;
-            }
+        // Answers that all reach the parse pass in memory are never read
+        // back, so an old one there needs no stamp.
+        if (listada && solo_entregadas_) return true;
+        std::string ruta;
+        int base = en_dir(propia, ruta);
+        struct stat st {};
+        if (::fstatat(base, ruta.c_str(), &st, 0) == 0) {
+            anteriores_[n] = sello_de(st);
+            return true;
         }
-        lineas.push_back(linea_memoria_z(n, familia));
+        int fd = ::openat(base, ruta.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                          0644);
+        if (fd < 0 || ::close(fd) != 0) {
+            aviso("No se pudo preparar la respuesta " + (dir / propia).string(), Icono::alto);
+            return false;
+        }
+        return true;
+    };
+    bool ok = true;
+    for (int n = desde; ok && n <= hasta; ++n) {
+        ok = prepara(n);
+        if (ok) lineas.push_back(linea_memoria_z(n, familia));
     }
-    return pon_en_fiscal(tablas_, lineas);
+    if (fd_dir >= 0) ::close(fd_dir);
+    return ok && pon_en_fiscal(tablas_, lineas);
 }
 
 std::string ObtencionZ::trama_inservible(const DescriptorFamilia& familia) {
@@ -209,6 +236,8 @@ bool ObtencionZ::lee_respuestas(const RangoZ& rango, const DescriptorFamilia& fa
         const std::string* texto;
         if (auto dada = grabadas_.textos.find(clave); dada != grabadas_.textos.end()) {
             texto = &dada->second;
+        } else if (solo_entregadas_) {
+            continue;  // not written by this pass's runs
         } else {
             if (!carpeta) carpeta.emplace(trabajo(), respuestas(primer_numero(rango), rango.hasta));
             auto archivos = carpeta->todas(archivo_respuesta(n));

@@ -80,6 +80,10 @@ class ObtencionZ {
     // parse pass takes those as they are, leaves out those that could not be
     // written, and reads from the folder only the answers it was not given.
     void recibe(RespuestasGrabadas grabadas) { grabadas_ = std::move(grabadas); }
+    // For a reader whose runs hand every answer they write to recibe(): an
+    // answer not handed over was not written by the pass and is left out
+    // unread, and an old answer file is not stamped before the runs.
+    void solo_entregadas() { solo_entregadas_ = true; }
 
   private:
     std::filesystem::path trabajo() const { return tablas_.carpeta_trabajo(); }
@@ -91,12 +95,12 @@ class ObtencionZ {
         bool operator==(const Sello&) const = default;
     };
     static Sello sello_de(const struct stat& st);
-    static std::optional<Sello> sello_de(const std::filesystem::path& ruta);
     // An answer's text and what it looked like as it was read.
     static std::optional<std::pair<Sello, std::string>> lee_respuesta(
         const std::filesystem::path& ruta);
     std::map<int, Sello> anteriores_;
     RespuestasGrabadas grabadas_;
+    bool solo_entregadas_ = false;
 
     bool lee_respuestas(const RangoZ& rango, const DescriptorFamilia& familia,
                         const std::string& maquina, ResultadoZ& r);

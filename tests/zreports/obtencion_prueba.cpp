@@ -237,6 +237,32 @@ TEST_F(Obtencion, LasRespuestasGrabadasLleganSinLeerseDeNuevo) {
     EXPECT_EQ(otra.leidos[0].hasta, "00000050");
 }
 
+// A reader whose runs hand over every answer they write takes only those:
+// an old answer under the run's own name is left out even when its file
+// changed meanwhile, and the folder is made ready as for any pass.
+TEST_F(Obtencion, SiTodasSeEntreganSoloCuentanLasEntregadas) {
+    o.solo_entregadas();
+    escribe("Z0005.TXT", respuesta_pnp(5, "00000020", 0));  // an earlier pass's
+    escribe("z0006.txt", "vieja");
+    ASSERT_TRUE(o.obtiene({5, 7}, familia_pnp));
+    EXPECT_FALSE(fs::exists(raiz / "z0006.txt"));
+    for (const char* vacia : {"Z0006.TXT", "Z0007.TXT"})
+        EXPECT_EQ(fs::file_size(raiz / vacia), 0u) << vacia;
+    EXPECT_EQ(lee_archivo(raiz / "Z0005.TXT"), respuesta_pnp(5, "00000020", 0));
+    escribe("Z0005.TXT", respuesta_pnp(5, "00000030", 100));  // changed, not by the runs
+    GrabadoraRespuestas g;
+    g.encarga(raiz, "Z0004.TXT", respuesta_pnp(4, "00000010", 0), 1);
+    g.encarga(raiz, "Z0006.TXT", respuesta_pnp(6, "00000040", 0), 3);
+    EXPECT_TRUE(g.graba().empty());
+    o.recibe(g.toma());
+    auto r = o.procesa({5, 7}, familia_pnp, "X");
+    ASSERT_TRUE(r.exportado);
+    ASSERT_EQ(r.leidos.size(), 2u);
+    EXPECT_EQ(r.leidos[0].zeta, "0004");
+    EXPECT_EQ(r.leidos[1].zeta, "0006");
+    EXPECT_EQ(r.leidos[1].desde, "00000011");
+}
+
 TEST_F(Obtencion, RangosRechazadosYDornixNoTocanFiscal) {
     ASSERT_TRUE(pon_en_fiscal(t, {"<REPORTE-X>"}));
     EXPECT_FALSE(o.obtiene({5, 4}, familia_pnp));
