@@ -140,18 +140,6 @@ bool reimpresion_por_numero(std::string_view l) {
     return contiene(l, "<ZETA / NUMERO>");
 }
 
-void por_linea(std::string_view texto, const std::function<bool(std::string_view)>& f) {
-    std::size_t i = 0;
-    while (i < texto.size()) {
-        std::size_t fin = texto.find_first_of("\r\n", i);
-        if (fin == std::string_view::npos) fin = texto.size();
-        if (!f(texto.substr(i, std::min(fin - i, ancho_linea)))) return;
-        i = fin;
-        if (i < texto.size() && texto[i] == '\r') ++i;
-        if (i < texto.size() && texto[i] == '\n') ++i;
-    }
-}
-
 std::vector<std::string> lineas_de(std::string_view texto) {
     std::vector<std::string> lineas;
     por_linea(texto, [&](std::string_view l) { return lineas.emplace_back(l), true; });

@@ -1,6 +1,7 @@
 #pragma once
 // Fiscal document lines: reading a document file, fields, normalisation and
 // the nine line kinds. Text is Windows-1252 bytes throughout.
+#include <algorithm>
 #include <cstddef>
 #include <filesystem>
 #include <functional>
@@ -51,7 +52,18 @@ bool reimpresion_por_numero(std::string_view linea);
 // ends a line), each cut to `ancho_linea` characters.
 std::vector<std::string> lineas_de(std::string_view texto);
 // The same lines one by one, none kept; `f` returns false to stop.
-void por_linea(std::string_view texto, const std::function<bool(std::string_view)>& f);
+template <class F>
+void por_linea(std::string_view texto, F&& f) {
+    std::size_t i = 0;
+    while (i < texto.size()) {
+        std::size_t fin = texto.find_first_of("\r\n", i);
+        if (fin == std::string_view::npos) fin = texto.size();
+        if (!f(texto.substr(i, std::min(fin - i, ancho_linea)))) return;
+        i = fin;
+        if (i < texto.size() && texto[i] == '\r') ++i;
+        if (i < texto.size() && texto[i] == '\n') ++i;
+    }
+}
 
 // A document file's bytes as the printer takes them: a UTF-8 byte-order mark
 // is dropped, and a text that is valid UTF-8 holding multi-byte characters is

@@ -44,13 +44,16 @@ bool CarpetaRespuestas::graba(const std::string& archivo, std::string_view texto
 
 void GrabadoraRespuestas::encarga(const std::filesystem::path& carpeta, std::string archivo,
                                   std::string texto, std::size_t fila) {
-    pendientes_.push_back({carpeta, std::move(archivo), std::move(texto), fila});
+    if (carpetas_.empty() || carpetas_.back().native() != carpeta.native())
+        carpetas_.push_back(carpeta);
+    pendientes_.push_back({carpetas_.size() - 1, std::move(archivo), std::move(texto), fila});
 }
 
 std::vector<GrabadoraRespuestas::Fallo> GrabadoraRespuestas::graba() {
     std::vector<Fallo> fallos;
     for (auto& p : pendientes_) {
-        if (carpeta_.carpeta() != p.carpeta) carpeta_.cambia(p.carpeta);
+        const auto& carpeta = carpetas_[p.carpeta];
+        if (carpeta_.carpeta().native() != carpeta.native()) carpeta_.cambia(carpeta);
         bool ok = carpeta_.graba(p.archivo, p.texto);
         std::string clave = mayusculas(p.archivo);
         if (ok) {
@@ -63,6 +66,7 @@ std::vector<GrabadoraRespuestas::Fallo> GrabadoraRespuestas::graba() {
         }
     }
     pendientes_.clear();
+    carpetas_.clear();
     // The next run opens the folder again, as a run of its own would.
     carpeta_.cambia({});
     return fallos;

@@ -68,10 +68,11 @@ class GrabadoraRespuestas {
 
   private:
     struct Pendiente {
-        std::filesystem::path carpeta;
+        std::size_t carpeta;  // in carpetas_: a run hands all its answers for one folder
         std::string archivo, texto;
         std::size_t fila;
     };
+    std::vector<std::filesystem::path> carpetas_;
     std::vector<Pendiente> pendientes_;
     RespuestasGrabadas hechas_;
     CarpetaRespuestas carpeta_;

@@ -52,34 +52,42 @@ void MotorImpresion::abre() {
     resultado_ = Resultado{};
     if (!t_.crea("salida", campos_de("salida"))) p_.anota("No se pudo crear la tabla salida");
 
-    std::string todo;
-    for (const auto& l : lineas_fiscal()) todo += l + "\n";
+    const auto& lineas = lineas_fiscal();
+    auto en_alguna = [&lineas](std::string_view texto) {
+        return std::any_of(lineas.begin(), lineas.end(), [texto](const std::string& l) {
+            return l.find(texto) != std::string::npos;
+        });
+    };
     std::string titulo = "Documento...";
     for (const auto& m : marcas)
-        if (todo.find(m.texto) != std::string::npos &&
-            (!m.ademas || todo.find(m.ademas) != std::string::npos))
-            titulo = m.titulo;
+        if (en_alguna(m.texto) && (!m.ademas || en_alguna(m.ademas))) titulo = m.titulo;
     p_.titulo(titulo);
     p_.estado("Obteniendo Zetas");
     p_.contador("00/00");
     p_.ayuda("  (ESC) = Cancela el proceso");
 }
 
-std::vector<std::string> MotorImpresion::lineas_fiscal() {
-    std::vector<std::string> lineas;
-    if (!t_.abrir("fiscal")) return lineas;
+const std::vector<std::string>& MotorImpresion::lineas_fiscal() {
+    if (!t_.abrir("fiscal")) {
+        fiscal_.clear();
+        fiscal_leido_ = false;
+        return fiscal_;
+    }
+    if (fiscal_leido_) return fiscal_;
+    fiscal_.clear();
     t_.actual().recorre([&](dbf::Tabla& f) {
-        lineas.push_back(recorta_der(f.texto("linea")));
+        fiscal_.push_back(recorta_der(f.texto("linea")));
         return true;
     });
-    return lineas;
+    fiscal_leido_ = fiscal_fijo_;
+    return fiscal_;
 }
 
 void MotorImpresion::corre() {
     corrida_hecha_ = true;
     carpeta_.cambia({});
     p_.estado("Generando...");
-    auto crudas = lineas_fiscal();
+    std::vector<std::string> crudas = lineas_fiscal();  // the check may rewrite its copy
     verifica(crudas);
     normalizadas_.clear();
     normalizadas_.reserve(crudas.size());
@@ -365,16 +373,23 @@ void MotorImpresion::borra_documento() {
 }
 
 void MotorImpresion::registra() {
-    auto lineas = lineas_fiscal();
+    const auto& lineas = lineas_fiscal();
     if (lineas.empty() || !t_.abrir("rreporte")) return;
     auto ahora = dbf::fecha_hora_local(r_.ahora());
     auto& log = t_.actual();
     std::vector<dbf::Valores> registros;
+    registros.reserve(lineas.size());
     for (const auto& l : lineas) registros.push_back({{"fecha", ahora}, {"linea", l}});
     if (!log.agrega_lote(registros)) p_.anota("rreporte: " + log.error());
 }
 
 void MotorImpresion::imprime() {
+    struct Suelta {
+        MotorImpresion& m;
+        ~Suelta() { m.fiscal_fijo_ = m.fiscal_leido_ = false; }
+    } suelta{*this};
+    fiscal_fijo_ = sin_pausas_ || e_.swsinpausas;
+    fiscal_leido_ = false;
     abre();
     pausa(500ms);
     corre();

@@ -94,7 +94,8 @@ class MotorImpresion {
     bool impreso() const;
 
   private:
-    std::vector<std::string> lineas_fiscal();
+    // fiscal's lines, read from the table (see fiscal_fijo_).
+    const std::vector<std::string>& lineas_fiscal();
     void escribe_salida();
     void verifica(std::vector<std::string>& lineas);
     void rechaza();
@@ -141,6 +142,12 @@ class MotorImpresion {
     bool alguna_aceptada_ = false;
     Resultado resultado_;
     std::vector<std::string> normalizadas_;
+    // While the steps of imprime() follow each other without the pause, only
+    // the run comes between them, and it never writes fiscal: the lines read
+    // first serve the whole run.
+    std::vector<std::string> fiscal_;
+    bool fiscal_fijo_ = false;
+    bool fiscal_leido_ = false;
     std::vector<Reparo> al_importar_;
     Verificacion verificacion_;
 };

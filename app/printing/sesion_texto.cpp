@@ -62,9 +62,21 @@ constexpr Lectura lectura_pnp{1, 10, 5, 0x2000};
 
 }  // namespace
 
-std::optional<std::string> SesionTexto::pf(std::string_view operacion,
+const Operacion* SesionTexto::busca_operacion(std::string_view nombre) {
+    for (const Reciente& r : recientes_)
+        if (r.op && r.nombre == nombre) return r.op;
+    const Operacion* op = v_.busca(nombre);
+    if (op) {
+        Reciente& r = recientes_[proxima_reciente_++ % recientes_.size()];
+        r.nombre = nombre;
+        r.op = op;
+    }
+    return op;
+}
+
+std::optional<std::string> SesionTexto::pf(std::string_view nombre,
                                            const std::vector<std::string>& argumentos) {
-    const Operacion* op = v_.busca(operacion);
+    const Operacion* op = busca_operacion(nombre);
     if (!op || op->argumentos > max_argumentos) return std::nullopt;
     std::array<std::string, max_argumentos> copias;
     char* punteros[max_argumentos] = {};

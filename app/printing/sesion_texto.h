@@ -2,6 +2,7 @@
 // The session of the text-in, text-out families: PNP through its vendor
 // library and Dornix through our driver library. Both answer "OK" and give
 // the printer's last answer through PFultimo.
+#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,6 +18,9 @@ class SesionTexto : public SesionImpresora {
   public:
     SesionTexto(Estado& e, Avisos& avisos, Vinculo vinculo, const DescriptorFamilia& familia)
         : SesionImpresora(e, avisos), v_(std::move(vinculo)), familia_(familia) {}
+    // It keeps pointers into its own binding.
+    SesionTexto(const SesionTexto&) = delete;
+    SesionTexto& operator=(const SesionTexto&) = delete;
 
     bool f_abrirpuerto() override;
     void f_cerrarpuerto() override;
@@ -51,8 +55,18 @@ class SesionTexto : public SesionImpresora {
     bool acepta_estatus(const std::optional<std::string>& r) const;
     std::optional<std::string> abre();
 
+    // The bound operation of that name: the few this session called last are
+    // kept, since a run calls the same two or three at every row.
+    const Operacion* busca_operacion(std::string_view nombre);
+
     Vinculo v_;
     const DescriptorFamilia& familia_;
+    struct Reciente {
+        std::string nombre;
+        const Operacion* op = nullptr;
+    };
+    std::array<Reciente, 4> recientes_{};
+    std::size_t proxima_reciente_ = 0;
 };
 
 }  // namespace tarvesk

@@ -146,16 +146,15 @@ bool nombre_simple(std::string_view n) {
     if (n.empty() || n.front() == '.' || n.find("..") != std::string_view::npos) return false;
     for (unsigned char ch : n)
         if (ch < 0x20 || ch == '/' || ch == '\\' || ch == ':') return false;
-    // Never one of the installation's own files: its tables, settings,
-    // libraries or the printer status files the monitor trusts.
-    std::string m = mayusculas(n);
-    for (const char* propio : {"EST_001.TXT", "EST_002.TXT"})
-        if (m == propio) return false;
-    auto punto = m.rfind('.');
-    if (punto != std::string::npos) {
-        std::string_view ext = std::string_view(m).substr(punto);
-        for (const char* tabla : {".DBF", ".FPT", ".CDX", ".DBT", ".INI", ".SO", ".TARVESK"})
-            if (ext == tabla) return false;
+    // Never one of the installation's own files, whatever their letter case:
+    // its tables, settings, libraries or the printer status files the monitor trusts.
+    for (std::string_view propio : {"EST_001.TXT", "EST_002.TXT"})
+        if (igual_sin_caso(n, propio)) return false;
+    auto punto = n.rfind('.');
+    if (punto != std::string_view::npos) {
+        std::string_view ext = n.substr(punto);
+        for (std::string_view tabla : {".DBF", ".FPT", ".CDX", ".DBT", ".INI", ".SO", ".TARVESK"})
+            if (igual_sin_caso(ext, tabla)) return false;
     }
     return true;
 }

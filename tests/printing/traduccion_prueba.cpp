@@ -312,6 +312,10 @@ TEST(Traduce, ArchivoDeMemoriaZDebeSerUnNombreSimple) {
                  {"FISCAL.DBF", false},
                  {"SALIDA.FPT", false},
                  {"EST_001.TXT", false},
+                 {"est_002.txt", false},
+                 {"fiscal.Dbf", false},
+                 {"pnpdll.so", false},
+                 {"z0012.txt", true},
                  {".A.TXT.TARVESK", false},
                  {".OCULTO", false}};
     for (const auto& c : casos) {
