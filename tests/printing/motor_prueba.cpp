@@ -629,5 +629,23 @@ TEST_F(Motor, SinPausasEnviaYMuestraLoMismo) {
     EXPECT_EQ(sola.log.size(), 2 * doc.size());  // each run logged its lines once
 }
 
+// An unpaused imprime() reads fiscal once for all its steps; the same run
+// driven step by step afterwards, as the window drives it, reads the table
+// as it is then.
+TEST_F(Motor, PasosSueltosLeenFiscalDeNuevo) {
+    carga({"<REPORTE-X>"});
+    MotorImpresion run(e, t, s, reloj, p);
+    run.sin_pausas(true);
+    run.imprime();
+    ASSERT_TRUE(t.crea("fiscal", campos_de("fiscal")));
+    carga({"<REPORTE-Z>"});
+    run.abre();
+    EXPECT_EQ(p.su_titulo, "REPORTE-Z");
+    run.corre();
+    run.cierra();
+    EXPECT_EQ(s.operaciones(), (Lineas{"PFrepx", "PFrepz"}));
+    EXPECT_EQ(tabla("rreporte", "linea"), (Lineas{"<REPORTE-X>", "<REPORTE-Z>"}));
+}
+
 }  // namespace
 }  // namespace tarvesk
