@@ -283,19 +283,26 @@ fs::path Tablas::en_trabajo(std::string_view nombre) const {
 }
 
 bool Tablas::crea_en_trabajo(std::string_view nombre, const std::vector<dbf::Campo>& campos,
-                             bool forzar_exclusiva) {
+                             bool forzar_exclusiva, const std::vector<dbf::Valores>* registros,
+                             std::string* motivo) {
     f_cerrar(nombre);
     fs::path ruta = en_trabajo(nombre);
     std::string error;
     bool antes = e_.swexclusivo;
     if (forzar_exclusiva) e_.swexclusivo = true;
-    bool ok = dbf::Tabla::crea(ruta, campos, error);
+    bool creada = false;
+    bool ok = registros ? dbf::Tabla::crea_con(ruta, campos, *registros, error, creada)
+                        : dbf::Tabla::crea(ruta, campos, error);
+    // Made without the records: open and empty, the reason for the caller.
+    const bool sin_registros = !ok && creada;
+    if (sin_registros && motivo) *motivo = error;
+    ok = ok || sin_registros;
     if (!ok) traza(error);
     bool motor = ok;
     if (ok) ok = abre_en(ruta, nombre);
     e_.swexclusivo = antes;
     if (!ok) no_abre(ruta.string(), motor ? ultimo_error_ : "");
-    return ok;
+    return ok && !sin_registros;
 }
 
 void Tablas::duplica(std::string_view fuente, std::string_view destinos) {
@@ -310,6 +317,16 @@ void Tablas::duplica(std::string_view fuente, std::string_view destinos) {
         if (!d.empty()) crea_en_trabajo(d, campos, true);
         desde = coma + 1;
     }
+}
+
+bool Tablas::duplica(std::string_view fuente, std::string_view destino,
+                     const std::vector<dbf::Valores>& registros, std::string& motivo) {
+    const std::string antes = actual_;
+    if (!abrir(fuente)) return false;
+    std::vector<dbf::Campo> campos = actual().campos();
+    bool ok = crea_en_trabajo(recorta(destino), campos, true, &registros, &motivo);
+    if (abierta(recorta(destino))) actual_ = antes;
+    return ok;
 }
 
 bool Tablas::crea(std::string_view nombre, const std::vector<dbf::Campo>& campos) {

@@ -53,6 +53,12 @@ class Tablas {
     // the working folder, empty, with the source's fields, and leaves it open
     // (exclusively). The source stays current when every target failed.
     void duplica(std::string_view fuente, std::string_view destinos);
+    // One target made holding `registros`, in one write. False when it was
+    // not made, or when the records could not all be written (the reason in
+    // `motivo`; the target is then open and empty). Once the target is open
+    // the current table is the one before.
+    bool duplica(std::string_view fuente, std::string_view destino,
+                 const std::vector<dbf::Valores>& registros, std::string& motivo);
 
     // A new empty table `nombre` in the working folder with these fields,
     // replacing one there; open under its name and current. (fiscal, salida)
@@ -86,7 +92,9 @@ class Tablas {
     std::filesystem::path carpeta(const std::string& texto) const;
     std::filesystem::path en_trabajo(std::string_view nombre) const;
     bool crea_en_trabajo(std::string_view nombre, const std::vector<dbf::Campo>& campos,
-                         bool forzar_exclusiva);
+                         bool forzar_exclusiva,
+                         const std::vector<dbf::Valores>* registros = nullptr,
+                         std::string* motivo = nullptr);
     static std::string clave(std::string_view alias);
 
     Estado& e_;

@@ -164,7 +164,8 @@ bool ObtencionZ::obtiene_tramo(int desde, int hasta, const DescriptorFamilia& fa
         bool listada = false;
         for (const auto& viejo : carpeta.todas(nombre)) {
             std::string_view v = viejo.native();
-            if (auto barra = v.rfind('/'); barra != std::string_view::npos) v.remove_prefix(barra + 1);
+            if (auto barra = v.rfind('/'); barra != std::string_view::npos)
+                v.remove_prefix(barra + 1);
             if (v == propia) {
                 listada = true;
                 continue;
@@ -257,12 +258,14 @@ ResultadoZ ObtencionZ::procesa(const RangoZ& rango, const DescriptorFamilia& fam
                                const std::string& maquina, bool con_instantanea) {
     ResultadoZ r;
     tablas_.f_cerrar("zetas");
-    tablas_.duplica("zzeta", "zetas");
-    dbf::Tabla* zetas = tablas_.tabla("zetas");
-    if (!zetas || rango.desde == 0 || rango.hasta == 0) return r;
-    if (!lee_respuestas(rango, familia, maquina, r)) return r;
-    if (!(zetas = tablas_.tabla("zetas"))) return r;
-    const std::vector<dbf::Campo> campos = zetas->campos();
+    // `zetas` is made again from zzeta, holding the records read: one write
+    // over the old file, where an empty table filled afterwards would first
+    // have it cut short (blocks the disk discards) and then grown again.
+    if (!tablas_.abrir("zzeta")) return r;
+    if (rango.desde == 0 || rango.hasta == 0 || !lee_respuestas(rango, familia, maquina, r)) {
+        tablas_.duplica("zzeta", "zetas");
+        return r;
+    }
 
     // The records as read, before the invoice ranges: each table written in
     // one batch, never record by record and then again.
@@ -272,13 +275,23 @@ ResultadoZ ObtencionZ::procesa(const RangoZ& rango, const DescriptorFamilia& fam
         for (const auto& z : registros) lote.push_back(valores_de(z));
         return lote;
     };
+    std::vector<dbf::Valores> como_leidos;
+    if (con_instantanea) como_leidos = lote_de(r.leidos);
+    rangos_factura(r.leidos);
+    auto lote = lote_de(r.leidos);
+    std::string motivo;
+    const bool escrita = tablas_.duplica("zzeta", "zetas", lote, motivo);
+    dbf::Tabla* zetas = tablas_.tabla("zetas");
+    if (!zetas) return ResultadoZ{};  // not made: nothing counts as read
+    const std::vector<dbf::Campo> campos = zetas->campos();
+
     if (con_instantanea) {
         auto hora = dbf::fecha_hora_local(reloj_.ahora());
         r.instantanea = std::string("r").append(
             std::to_string(hora.hora * 3600 + hora.minuto * 60 + hora.segundo));
         if (tablas_.crea(r.instantanea, campos)) {
             if (dbf::Tabla* foto = tablas_.tabla(r.instantanea);
-                foto && !foto->agrega_lote(lote_de(r.leidos)))
+                foto && !foto->agrega_lote(como_leidos))
                 aviso("No se pudo escribir en la tabla " + r.instantanea + ": " + foto->error(),
                       Icono::alto);
             tablas_.f_cerrar(r.instantanea);
@@ -288,13 +301,8 @@ ResultadoZ ObtencionZ::procesa(const RangoZ& rango, const DescriptorFamilia& fam
         aviso(msg_sin_datos);
         return r;
     }
-
-    rangos_factura(r.leidos);
-    zetas = tablas_.tabla("zetas");
-    auto lote = lote_de(r.leidos);
-    if (!zetas || !zetas->agrega_lote(lote)) {
-        aviso("No se pudo escribir en la tabla zetas: " + (zetas ? zetas->error() : ""),
-              Icono::alto);
+    if (!escrita) {
+        aviso("No se pudo escribir en la tabla zetas: " + motivo, Icono::alto);
         return r;
     }
 

@@ -158,6 +158,29 @@ TEST_F(Obtencion, SinRespuestasNoHayExportacionPeroSiInstantanea) {
     EXPECT_EQ(avisos.mensajes.size(), 1u);
 }
 
+// An amount too large for its field: `zetas` is left open and empty, the
+// reason told, nothing exported; the next pass fills it again.
+TEST_F(Obtencion, UnaZQueNoCabeDejaZetasVacia) {
+    std::string enorme = respuesta_pnp(5, "00000020", 0);
+    enorme.replace(enorme.find(",3,"), 3, ",10000000000000000,");
+    escribe("z0005.txt", enorme);
+    auto r = o.procesa({5, 5}, familia_pnp, "X1", false);
+    EXPECT_FALSE(r.exportado);
+    ASSERT_EQ(r.leidos.size(), 1u);
+    ASSERT_EQ(avisos.mensajes.size(), 1u);
+    EXPECT_EQ(avisos.mensajes[0].texto,
+              "No se pudo escribir en la tabla zetas: El valor 100000000000000.00 no cabe en el "
+              "campo EXENTO (16,2)");
+    ASSERT_NE(t.tabla("zetas"), nullptr);
+    EXPECT_EQ(t.tabla("zetas")->cuenta(), 0u);
+    EXPECT_EQ(lee_dbf(raiz / "zetas.dbf").size(), 1u);  // fields, no record
+    EXPECT_FALSE(fs::exists(raiz / "XLS"));
+
+    escribe("z0005.txt", respuesta_pnp(5, "00000020", 0));
+    ASSERT_TRUE(o.procesa({5, 5}, familia_pnp, "X1", false).exportado);
+    EXPECT_EQ(lee_dbf(raiz / "zetas.dbf").size(), 2u);
+}
+
 TEST_F(Obtencion, LaBusquedaDeLasRespuestasBorraLasViejas) {
     escribe("Z0004.TXT", "vieja");
     escribe("z0005.txt", "vieja");
