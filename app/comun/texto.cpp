@@ -186,6 +186,7 @@ namespace {
 // by whole clock ticks (or seconds), so a listing taken soon after a change
 // could miss a second change stamped alike, and is not kept.
 struct Listado {
+    std::string ruta;  // as it was asked for, without a final '/'
     dev_t dispositivo = 0;
     ino_t inodo = 0;
     timespec cambio{}, estado{};
@@ -252,6 +253,38 @@ bool asentado(const struct stat& st, Reloj::Instante tic) {
 std::mutex listados_cerrojo;
 std::vector<Listado> listados;  // a handful of folders: the working one, sistema, datos
 
+std::string ruta_sin_barra(const std::filesystem::path& carpeta) {
+    std::string r = carpeta.native();
+    while (r.size() > 1 && r.back() == '/') r.pop_back();
+    return r;
+}
+
+// The names of `carpeta` equal to `clave` (in capitals), as a listing kept
+// of the folder gives them, when one was taken under this name and the
+// folder has not changed since; nullopt otherwise, without a look at the
+// folder when no listing was kept under this name.
+std::optional<std::vector<std::string>> del_listado(const std::filesystem::path& carpeta,
+                                                    const std::string& clave) {
+    const std::string ruta = ruta_sin_barra(carpeta);
+    {
+        std::lock_guard<std::mutex> c(listados_cerrojo);
+        if (std::none_of(listados.begin(), listados.end(),
+                         [&](const Listado& l) { return l.ruta == ruta; }))
+            return std::nullopt;
+    }
+    struct stat st {};
+    if (::stat(carpeta.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return std::nullopt;
+    std::lock_guard<std::mutex> c(listados_cerrojo);
+    for (const auto& l : listados) {
+        if (!mismo_estado(l, st)) continue;
+        std::vector<std::string> r;
+        if (auto i = l.nombres.find(clave); i != l.nombres.end())
+            cada_nombre(i->second, [&](std::string_view n) { r.emplace_back(n); });
+        return r;
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 namespace {
@@ -296,6 +329,7 @@ Hallados listado_sin_caso(const std::filesystem::path& carpeta,
     }
     const bool guardar = asentado(st, tic) && sello_local(fd);
     Listado l;
+    l.ruta = ruta_sin_barra(carpeta);
     l.dispositivo = st.st_dev;
     l.inodo = st.st_ino;
     l.cambio = st.st_mtim;
@@ -355,16 +389,55 @@ std::vector<std::filesystem::path> en_carpeta(const std::filesystem::path& carpe
 
 }  // namespace
 
-std::optional<std::filesystem::path> busca_sin_caso(const std::filesystem::path& carpeta,
-                                                    std::string_view nombre) {
-    std::error_code ec;
-    auto exacto = carpeta / std::string(nombre);
-    if (std::filesystem::exists(exacto, ec)) return exacto;
-    const std::string clave = mayusculas(nombre);
+namespace {
+
+// The first name of `carpeta` equal to `nombre` without regard to case, in
+// the folder's order (for when the exact name was looked for already).
+std::optional<std::filesystem::path> primera_sin_caso(const std::filesystem::path& carpeta,
+                                                      const std::string& clave) {
     auto r = listado_sin_caso(carpeta, {clave}, false);
     auto i = r.find(clave);
     if (i == r.end() || i->second.empty()) return std::nullopt;
     return carpeta / i->second.front();
+}
+
+}  // namespace
+
+std::optional<std::filesystem::path> busca_sin_caso(const std::filesystem::path& carpeta,
+                                                    std::string_view nombre) {
+    std::error_code ec;
+    const std::string clave = mayusculas(nombre);
+    auto exacto = carpeta / std::string(nombre);
+    // A kept listing answers for names the folder does not hold without a
+    // look at each; the exact name, when listed, is still looked at.
+    if (auto nombres = del_listado(carpeta, clave)) {
+        if (nombres->empty()) return std::nullopt;
+        if (std::find(nombres->begin(), nombres->end(), nombre) == nombres->end())
+            return carpeta / nombres->front();
+    }
+    if (std::filesystem::exists(exacto, ec)) return exacto;
+    return primera_sin_caso(carpeta, clave);
+}
+
+std::optional<std::filesystem::path> archivo_sin_caso(const std::filesystem::path& carpeta,
+                                                      std::string_view nombre) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const std::string clave = mayusculas(nombre);
+    const fs::path exacto = carpeta / std::string(nombre);
+    auto normal = [&](const fs::path& p) -> std::optional<fs::path> {
+        if (fs::is_regular_file(p, ec)) return p;
+        return std::nullopt;
+    };
+    if (auto nombres = del_listado(carpeta, clave)) {
+        if (nombres->empty()) return std::nullopt;
+        if (std::find(nombres->begin(), nombres->end(), nombre) == nombres->end())
+            return normal(carpeta / nombres->front());
+    }
+    if (auto st = fs::status(exacto, ec); fs::exists(st))
+        return fs::is_regular_file(st) ? std::optional(exacto) : std::nullopt;
+    if (auto p = primera_sin_caso(carpeta, clave)) return normal(*p);
+    return std::nullopt;
 }
 
 std::vector<std::filesystem::path> todas_sin_caso(const std::filesystem::path& carpeta,

@@ -43,6 +43,11 @@ std::string mensaje_errno(int e);
 // folder's listing serves the next calls while its change times stay put.
 std::optional<std::filesystem::path> busca_sin_caso(const std::filesystem::path& carpeta,
                                                     std::string_view nombre);
+// The plain file of `carpeta` named `nombre` without regard to case: the
+// exact name first, and whatever it names (a folder too), nothing else
+// stands for it.
+std::optional<std::filesystem::path> archivo_sin_caso(const std::filesystem::path& carpeta,
+                                                      std::string_view nombre);
 // Every entry of `carpeta` named `nombre` without regard to case, the exact
 // name first, the others in the folder's order.
 std::vector<std::filesystem::path> todas_sin_caso(const std::filesystem::path& carpeta,

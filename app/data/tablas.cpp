@@ -34,18 +34,6 @@ bool termina_en_dbf(std::string_view s) {
     return s.size() > 4 && igual_sin_caso(s.substr(s.size() - 4), ".dbf");
 }
 
-// The file `nombre` in `carpeta`, matched without regard to case (the exact
-// name first: whatever it names, nothing else stands for it).
-std::optional<fs::path> archivo(const fs::path& carpeta, const std::string& nombre) {
-    std::error_code ec;
-    fs::path exacto = carpeta / nombre;
-    if (auto st = fs::status(exacto, ec); fs::exists(st))
-        return fs::is_regular_file(st) ? std::optional(exacto) : std::nullopt;
-    auto p = busca_sin_caso(carpeta, nombre);
-    if (p && fs::is_regular_file(*p, ec)) return p;
-    return std::nullopt;
-}
-
 }  // namespace
 
 Tablas::Tablas(Estado& estado, Avisos& avisos, Reloj& reloj)
@@ -75,13 +63,16 @@ void Tablas::traza(const std::string& texto) {
 
 fs::path Tablas::ruta_de(std::string_view nombre) const {
     fs::path ruta;
-    const_cast<Tablas*>(this)->prepara(nombre, ruta, false);
+    bool hallada = false;
+    const_cast<Tablas*>(this)->prepara(nombre, ruta, false, hallada);
     return ruta;
 }
 
 // Where a table name lives; with `crear`, the copy from origen/ of a missing
-// table and the data folder are made on the way.
-bool Tablas::prepara(std::string_view dado, fs::path& ruta, bool crear) {
+// table and the data folder are made on the way. `hallada` tells a plain
+// file was found there.
+bool Tablas::prepara(std::string_view dado, fs::path& ruta, bool crear, bool& hallada) {
+    hallada = false;
     std::string n = con_barras(recorta(dado));
     if (n.empty()) {
         ruta.clear();
@@ -92,14 +83,14 @@ bool Tablas::prepara(std::string_view dado, fs::path& ruta, bool crear) {
     if (tal.is_relative()) tal = carpeta_trabajo() / tal;
     fs::path padre = tal.parent_path();
     std::string hoja = tal.filename().string();
-    if (auto p = archivo(padre, hoja)) {
+    if (auto p = archivo_sin_caso(padre, hoja)) {
         ruta = *p;
-        return true;
+        return hallada = true;
     }
     if (!termina_en_dbf(hoja)) {
-        if (auto p = archivo(padre, hoja + ".dbf")) {
+        if (auto p = archivo_sin_caso(padre, hoja + ".dbf")) {
             ruta = *p;
-            return true;
+            return hallada = true;
         }
     }
     std::string base = termina_en_dbf(hoja) ? hoja.substr(0, hoja.size() - 4) : hoja;
@@ -115,9 +106,9 @@ bool Tablas::prepara(std::string_view dado, fs::path& ruta, bool crear) {
     } else {
         destino = e_.zudat.empty() ? carpeta_trabajo() : carpeta(e_.zudat);
     }
-    if (auto p = archivo(destino, bare + ".dbf")) {
+    if (auto p = archivo_sin_caso(destino, bare + ".dbf")) {
         ruta = *p;
-        return true;
+        return hallada = true;
     }
     ruta = destino / (bare + ".dbf");
     if (!crear) return true;
@@ -200,8 +191,9 @@ bool Tablas::abrir(std::string_view nombre, std::string_view, std::string_view,
         return true;
     }
     fs::path ruta;
-    bool ok = prepara(nombre, ruta, true);
-    if (ok && !fs::exists(ruta)) {
+    bool hallada = false;
+    bool ok = prepara(nombre, ruta, true, hallada);
+    if (ok && !hallada && !fs::exists(ruta)) {
         traza("No existe la tabla " + ruta.string());
         ok = false;
     }
@@ -278,7 +270,7 @@ bool Tablas::j_bloqueo(std::string_view alias) {
 fs::path Tablas::en_trabajo(std::string_view nombre) const {
     std::string n = minusculas(recorta(nombre));
     if (termina_en_dbf(n)) n.resize(n.size() - 4);
-    if (auto p = archivo(carpeta_trabajo(), n + ".dbf")) return *p;
+    if (auto p = archivo_sin_caso(carpeta_trabajo(), n + ".dbf")) return *p;
     return carpeta_trabajo() / (n + ".dbf");
 }
 

@@ -85,7 +85,7 @@ class Tablas {
     const std::string& ultimo_error() const { return ultimo_error_; }
 
   private:
-    bool prepara(std::string_view nombre, std::filesystem::path& ruta, bool crear);
+    bool prepara(std::string_view nombre, std::filesystem::path& ruta, bool crear, bool& hallada);
     bool abre_en(const std::filesystem::path& ruta, std::string_view alias);
     void no_abre(const std::string& ruta, const std::string& motivo);
     void traza(const std::string& texto);

@@ -198,6 +198,47 @@ TEST(Texto, TodasSinCaso) {
     EXPECT_TRUE(todas_sin_caso(d, "est_001.txt").empty());
 }
 
+// The plain file a table name stands for: the exact name first, and what it
+// names, a folder too, hides every other spelling; from a fresh folder (its
+// listing not kept) and from a settled one (kept and reused) alike, and a
+// file made after the listing is still found.
+TEST(Texto, ArchivoSinCaso) {
+    namespace fs = std::filesystem;
+    auto d = fs::temp_directory_path() / "tarvesk_archivo_sin_caso";
+    fs::remove_all(d);
+    fs::create_directories(d);
+    for (const char* n : {"XCONTROL.DBF", "fiscal.dbf", "FISCAL.DBF", "ZETAS.DBF", "otra.dbf"})
+        std::ofstream(d / n) << "x";
+    fs::create_directories(d / "zetas.dbf");  // the exact name is a folder
+    fs::create_directories(d / "CARPETA.DBF");
+    struct Caso {
+        const char* buscado;
+        const char* hallado;  // "" none
+    };
+    const Caso casos[] = {
+        {"xcontrol.dbf", "XCONTROL.DBF"},
+        {"fiscal.dbf", "fiscal.dbf"},
+        {"FISCAL.DBF", "FISCAL.DBF"},
+        {"zetas.dbf", ""},
+        {"carpeta.dbf", ""},
+        {"xcontrol", ""},
+        {"falta.dbf", ""},
+    };
+    for (int vuelta = 0; vuelta < 2; ++vuelta) {
+        for (const auto& c : casos) {
+            auto p = archivo_sin_caso(d, c.buscado);
+            EXPECT_EQ(p ? p->filename().string() : "", c.hallado) << c.buscado << " " << vuelta;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    }
+    std::ofstream(d / "Nueva.Dbf") << "x";
+    EXPECT_EQ(archivo_sin_caso(d, "NUEVA.DBF")->filename(), "Nueva.Dbf");
+    fs::remove(d / "otra.dbf");
+    EXPECT_FALSE(archivo_sin_caso(d, "OTRA.DBF"));
+    fs::remove_all(d);
+    EXPECT_FALSE(archivo_sin_caso(d, "fiscal.dbf"));
+}
+
 // A folder's listing is reused between lookups: whatever changes in the
 // folder after it, or right before it, must still be seen.
 TEST(Texto, BuscaSinCasoVeLosCambiosDeLaCarpeta) {
