@@ -235,8 +235,11 @@ int zetas(const std::vector<std::string>& args) {
         return 1;
     }
 
-    o.abre_destino();
-    if (!destino.empty()) o.sale_destino(fs::absolute(destino).string());
+    // The folder given replaces the remembered one, which is then not read.
+    if (destino.empty())
+        o.abre_destino();
+    else
+        o.sale_destino(fs::absolute(destino).string());
     if (!o.revisa(r, familia)) return 1;
 
     captura_parada();

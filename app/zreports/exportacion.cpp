@@ -89,10 +89,13 @@ bool exporta_valores(const std::vector<dbf::Valores>& lote, const std::vector<db
     for (const auto& c : todos)
         if (c.tipo != '0') campos.push_back(c);
     std::error_code ec;
-    std::filesystem::create_directories(carpeta, ec);
-    if (ec || !std::filesystem::is_directory(carpeta)) {
-        error = "No se pudo crear la carpeta de destino: " + carpeta.string();
-        return false;
+    if (!std::filesystem::is_directory(carpeta, ec)) {  // one look at a folder already there
+        ec.clear();
+        std::filesystem::create_directories(carpeta, ec);
+        if (ec || !std::filesystem::is_directory(carpeta)) {
+            error = "No se pudo crear la carpeta de destino: " + carpeta.string();
+            return false;
+        }
     }
     auto tabla = carpeta / (base + ".dbf");
     std::string motivo;
