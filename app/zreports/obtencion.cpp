@@ -219,15 +219,23 @@ std::string ObtencionZ::trama_inservible(const DescriptorFamilia& familia) {
     if (!trama_con_posiciones(trama, familia.zeta_por_comas))
         return "La trama Z " + nombre + " no tiene ninguna posición para las respuestas de "_1252 +
                familia.nombre + que_hacer;
+    // The layout found usable is the one the parse pass reads through.
+    revisada_ = TramaRevisada{std::move(nombre), std::move(trama)};
     return "";
 }
 
 bool ObtencionZ::lee_respuestas(const RangoZ& rango, const DescriptorFamilia& familia,
                                 const std::string& maquina, ResultadoZ& r) {
     std::string nombre_trama = "ztrama" + e_.c_latrama;
-    if (!tablas_.abrir(nombre_trama)) return false;
-    auto trama = lee_trama(tablas_.actual());
-    tablas_.f_cerrar(nombre_trama);
+    std::vector<RegistroTrama> leida;
+    const std::vector<RegistroTrama>* trama = &leida;
+    if (revisada_ && revisada_->nombre == nombre_trama) {
+        trama = &revisada_->trama;
+    } else {
+        if (!tablas_.abrir(nombre_trama)) return false;
+        leida = lee_trama(tablas_.actual());
+        tablas_.f_cerrar(nombre_trama);
+    }
     // The folder is listed only for an answer the runs did not hand over.
     std::optional<Carpeta> carpeta;
     for (int n = primer_numero(rango); n <= rango.hasta; ++n) {
@@ -249,7 +257,7 @@ bool ObtencionZ::lee_respuestas(const RangoZ& rango, const DescriptorFamilia& fa
             texto = &leida->second;
         }
         if (recorta(*texto).empty()) continue;
-        r.leidos.push_back(lee_zeta(*texto, trama, familia, maquina, n));
+        r.leidos.push_back(lee_zeta(*texto, *trama, familia, maquina, n));
     }
     return true;
 }

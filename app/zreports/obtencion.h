@@ -25,6 +25,7 @@
 #include "printing/familias.h"
 #include "printing/grabadora.h"
 #include "zreports/rango.h"
+#include "zreports/trama.h"
 #include "zreports/zeta.h"
 
 namespace tarvesk {
@@ -59,7 +60,8 @@ class ObtencionZ {
     std::string destino_por_omision() const;
 
     // Why the active layout cannot read this family's answers (missing,
-    // empty, or without a single position), with what to do; "" when it can.
+    // empty, or without a single position), with what to do; "" when it can,
+    // and the parse pass then reads through the layout as found here.
     std::string trama_inservible(const DescriptorFamilia& familia);
 
     // The fetch pass. True when `fiscal` holds one download line per number
@@ -99,6 +101,12 @@ class ObtencionZ {
     static std::optional<std::pair<Sello, std::string>> lee_respuesta(
         const std::filesystem::path& ruta);
     std::map<int, Sello> anteriores_;
+    // The layout trama_inservible() found usable, as it read it.
+    struct TramaRevisada {
+        std::string nombre;
+        std::vector<RegistroTrama> trama;
+    };
+    std::optional<TramaRevisada> revisada_;
     RespuestasGrabadas grabadas_;
     bool solo_entregadas_ = false;
 

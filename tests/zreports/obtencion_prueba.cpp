@@ -286,6 +286,26 @@ TEST_F(Obtencion, SiTodasSeEntreganSoloCuentanLasEntregadas) {
     EXPECT_EQ(r.leidos[1].desde, "00000011");
 }
 
+// The layout found usable is the one read through, though its table
+// changes before the parse pass; a pass without that check reads the table
+// as it is then.
+TEST_F(Obtencion, LasRespuestasSeLeenConLaTramaRevisada) {
+    ASSERT_EQ(o.trama_inservible(familia_pnp), "");
+    ASSERT_TRUE(t.abrir("ztramaPRUEBA"));
+    for (bool hay = t.actual().primero(); hay; hay = t.actual().siguiente())  // one field on
+        ASSERT_TRUE(t.actual().reemplaza("vector", t.actual().numero("vector") + 1));
+    t.f_cerrar("ztramaPRUEBA");
+    escribe("z0005.txt", respuesta_pnp(5, "00000020", 0));
+    auto r = o.procesa({5, 5}, familia_pnp, "X");
+    ASSERT_EQ(r.leidos.size(), 1u);
+    EXPECT_EQ(r.leidos[0].hasta, "00000020");
+
+    ObtencionZ sin_revisar{e, t, avisos, reloj};
+    auto s = sin_revisar.procesa({5, 5}, familia_pnp, "X");
+    ASSERT_EQ(s.leidos.size(), 1u);
+    EXPECT_EQ(s.leidos[0].hasta, "3");
+}
+
 TEST_F(Obtencion, RangosRechazadosYDornixNoTocanFiscal) {
     ASSERT_TRUE(pon_en_fiscal(t, {"<REPORTE-X>"}));
     EXPECT_FALSE(o.obtiene({5, 4}, familia_pnp));
