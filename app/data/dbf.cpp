@@ -26,6 +26,10 @@ using namespace interno;
 
 namespace {
 
+// What the opening of a table reads at once: the header and, in a small
+// table, every record.
+constexpr std::uint64_t kLecturaInicial = 4096;
+
 std::string hex2(unsigned v) {
     const char* d = "0123456789ABCDEF";
     return std::string("0x") + d[(v >> 4) & 15] + d[v & 15];
@@ -154,7 +158,9 @@ std::unique_ptr<Tabla> Tabla::abre(const fs::path& ruta, Apertura modo, std::str
         return nullptr;
     }
     if (!t->valida(error)) return nullptr;
-    t->primero();  // an opened table stands on its first visible record
+    // An opened table stands on its first visible record, from the count
+    // and the records just read.
+    t->visible_desde(1);
     return t;
 }
 
@@ -166,9 +172,12 @@ bool Tabla::valida(std::string& error) {
     struct stat st {};
     if (fstat(fd_, &st) != 0) return danado(mensaje_errno(errno));
     std::uint64_t tam = st.st_size;
-    unsigned char h[32];
-    if (tam < 32 || !lee(h, 32, 0))
+    // The header with whatever of the first records its first page holds,
+    // in one read: small tables come whole.
+    std::string cab(std::min<std::uint64_t>(tam, kLecturaInicial), '\0');
+    if (tam < 32 || !lee(cab.data(), cab.size(), 0))
         return danado("la cabecera está incompleta ("_1252 + num(tam) + " bytes)");
+    const auto* h = reinterpret_cast<const unsigned char*>(cab.data());
     tipo_ = h[0];
     if (!tipo_conocido(tipo_)) return danado("no es una tabla conocida (tipo " + hex2(tipo_) + ")");
     cuenta_ = le32(h + 4);
@@ -179,8 +188,12 @@ bool Tabla::valida(std::string& error) {
     if (cabecera_ > tam)
         return danado("la longitud de la cabecera (" + num(cabecera_) + ") excede el archivo (" +
                       num(tam) + " bytes)");
-    std::string cab(cabecera_, '\0');
-    if (!lee(cab.data(), cabecera_, 0)) return danado("no se puede leer la cabecera");
+    if (cab.size() < cabecera_) {
+        const std::size_t leido = cab.size();
+        cab.resize(cabecera_);
+        if (!lee(cab.data() + leido, cabecera_ - leido, leido))
+            return danado("no se puede leer la cabecera");
+    }
     const auto* u = reinterpret_cast<const unsigned char*>(cab.data());
     bool vfp = es_vfp(tipo_);
     std::uint32_t p = 32;
@@ -224,6 +237,13 @@ bool Tabla::valida(std::string& error) {
         return danado("la cabecera declara " + num(cuenta_) +
                       " registros y el archivo solo contiene " + num(caben));
     pon_blanco();
+    // The whole records read with the header serve the first scan.
+    if (std::uint32_t enteros = static_cast<std::uint32_t>(
+            std::min<std::uint64_t>((cab.size() - cabecera_) / largo_, cuenta_))) {
+        cache_.assign(cab, cabecera_, std::size_t(enteros) * largo_);
+        cache_desde_ = 1;
+        cache_n_ = enteros;
+    }
     bool con_memo = false;
     for (const auto& c : campos_) con_memo = con_memo || es_memo(c.tipo);
     if (con_memo) {

@@ -80,6 +80,9 @@ class Tablas {
     std::filesystem::path ruta_de(std::string_view nombre) const;
     // The working folder (zubica, or the current directory when empty).
     std::filesystem::path carpeta_trabajo() const;
+    // A folder setting as the tables take it: empty is the working folder,
+    // a relative one is under it.
+    std::filesystem::path carpeta(const std::string& texto) const;
 
     // The reason of the last failure (also written to the error output).
     const std::string& ultimo_error() const { return ultimo_error_; }
@@ -89,7 +92,6 @@ class Tablas {
     bool abre_en(const std::filesystem::path& ruta, std::string_view alias);
     void no_abre(const std::string& ruta, const std::string& motivo);
     void traza(const std::string& texto);
-    std::filesystem::path carpeta(const std::string& texto) const;
     std::filesystem::path en_trabajo(std::string_view nombre) const;
     bool crea_en_trabajo(std::string_view nombre, const std::vector<dbf::Campo>& campos,
                          bool forzar_exclusiva,

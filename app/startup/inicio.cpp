@@ -21,10 +21,11 @@ std::string con_barra(std::string s) {
 
 // Runs `lee` on table `nombre` when it opens; the table is closed after.
 template <class F>
-void con_tabla(Tablas& t, const char* nombre, F&& lee) {
-    if (!t.abrir(nombre)) return;
+bool con_tabla(Tablas& t, const char* nombre, F&& lee) {
+    if (!t.abrir(nombre)) return false;
     lee(t.actual());
     t.f_cerrar(nombre);
+    return true;
 }
 
 }  // namespace
@@ -144,7 +145,9 @@ void Inicio(Estado& e, Tablas& t) {
     e.vsemana = Estado{}.vsemana;
     e.vmeses = Estado{}.vmeses;
 
-    con_tabla(t, "xcontrol", [&](dbf::Tabla&) { datos_empresa(e, t); });
+    // The system tables are where c_carpeta says, until the station says more.
+    const auto sistema = t.carpeta(e.c_carpeta);
+    const bool empresa = con_tabla(t, "xcontrol", [&](dbf::Tabla&) { datos_empresa(e, t); });
     con_tabla(t, "ximpresora", [&](dbf::Tabla&) { lee_impresora(e, t); });
     con_tabla(t, "xsistema", [&](dbf::Tabla&) { lee_sistema(e, t); });
     // A leftover fiscal from an earlier run, with whatever it held, goes.
@@ -152,7 +155,10 @@ void Inicio(Estado& e, Tablas& t) {
 
     la_estacion(e, t);
     la_empresa(e);
-    con_tabla(t, "xcontrol", [&](dbf::Tabla&) { datos_empresa(e, t); });
+    // A station takes the company of the main station's tables; read where
+    // it was read already, it would give the same.
+    if (!empresa || t.carpeta(e.c_carpeta) != sistema)
+        con_tabla(t, "xcontrol", [&](dbf::Tabla&) { datos_empresa(e, t); });
 
     e.mi_version = kVersion;
     e.mi_programa = "Tarvesk";

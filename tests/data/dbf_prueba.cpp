@@ -438,6 +438,58 @@ TEST_F(Fixture, FoxPro2DeOtroEscritorSeLeeYEscribeSusMemos) {
 }
 
 // Damaged files: each is refused with its reason and left as it was.
+// Headers and records on either side of the first page the opening reads:
+// a header longer than a page, records cut by its end, tables of none, one
+// and many records; an opened table stands on its first record and walks
+// every record as written, and a new scan reads what another opener wrote.
+TEST(Dbf, CadaRegistroSeLeeDondeQuieraQueCaiga) {
+    Carpeta c;
+    for (int campos : {1, 100, 150}) {
+        const std::string ultimo = "c" + std::to_string(campos - 1);
+        std::vector<Campo> cs;
+        for (int i = 0; i < campos; ++i) cs.push_back(campo_c("c" + std::to_string(i), 37));
+        for (int registros : {0, 1, 7, 60}) {
+            const fs::path p =
+                c / ("t" + std::to_string(campos) + "_" + std::to_string(registros) + ".dbf");
+            std::vector<std::string> esperados;
+            {
+                auto t = nueva(p, cs);
+                for (int r = 0; r < registros; ++r) {
+                    Valores v{{ultimo, "u" + std::to_string(r)}};
+                    if (campos > 1) v.emplace_back("c0", "r" + std::to_string(r));
+                    ASSERT_TRUE(t->agrega(v));
+                    esperados.push_back((campos > 1 ? "r" : "u") + std::to_string(r) + "/u" +
+                                        std::to_string(r));
+                }
+            }
+            for (auto modo :
+                 {Apertura::exclusiva, Apertura::compartida}) {  // the shared one changes it
+                SCOPED_TRACE(std::to_string(campos) + " campos, " + std::to_string(registros) +
+                             " registros");
+                std::string error;
+                auto t = Tabla::abre(p, modo, error);
+                ASSERT_TRUE(t) << error;
+                ASSERT_EQ(t->campos().size(), std::size_t(campos));
+                auto recorre = [&](bool hay) {
+                    std::vector<std::string> vistos;
+                    for (; hay; hay = t->siguiente())
+                        vistos.push_back(recorta(t->texto("c0")) + "/" + recorta(t->texto(ultimo)));
+                    return vistos;
+                };
+                EXPECT_EQ(recorre(!t->fin()), esperados);
+                if (modo == Apertura::compartida && registros > 0) {
+                    auto otro = Tabla::abre(p, Apertura::compartida, error);
+                    ASSERT_TRUE(otro) << error;
+                    ASSERT_TRUE(otro->reemplaza(ultimo, "otro"));
+                    auto cambiados = esperados;
+                    cambiados[0] = (campos > 1 ? "r0" : "otro") + std::string("/otro");
+                    EXPECT_EQ(recorre(t->primero()), cambiados);
+                }
+            }
+        }
+    }
+}
+
 TEST(Dbf, ArchivosDanadosSeRechazanSinTocarlos) {
     Carpeta c;
     {
