@@ -82,12 +82,15 @@ int zetas_leidas(const prueba::ImpresoraFalsa& pnp) {
 }
 
 // Whether a reading started in `dir` finished its first part within a few
-// seconds: a part's answers are written when it ends.
+// seconds: a part's run logs its lines once the part is read (its answers
+// may reach their files before).
 bool espera_primera_parte(const fs::path& dir) {
     for (int i = 0; i < 2000; ++i) {
-        std::error_code ec;
-        auto largo = fs::file_size(dir / "Z0001.TXT", ec);
-        if (!ec && largo > 0) return true;
+        std::ifstream log(dir / "datos" / "rreporte.dbf", std::ios::binary);
+        unsigned char cabecera[8] = {};
+        if (log.read(reinterpret_cast<char*>(cabecera), sizeof cabecera) &&
+            (cabecera[4] | cabecera[5] << 8 | cabecera[6] << 16 | cabecera[7] << 24) > 0)
+            return true;
         usleep(5000);
     }
     return false;
