@@ -278,8 +278,14 @@ bool Tabla::codifica(const Campo& c, const Valor& v, char* d) {
             if (!f) return mal();
             if (f->vacia()) return blanco();
             if (!fecha_valida(*f)) return falla("Fecha inválida para el campo "_1252 + c.nombre);
-            std::string t = ceros(f->anio, 4) + ceros(f->mes, 2) + ceros(f->dia, 2);
-            std::memcpy(d, t.data(), 8);
+            // AAAAMMDD: a valid date's year has four digits at most.
+            auto cifras = [&d](int desde, int n, int v) {
+                for (int i = desde + n - 1; i >= desde; --i, v /= 10)
+                    d[i] = static_cast<char>('0' + v % 10);
+            };
+            cifras(0, 4, f->anio);
+            cifras(4, 2, f->mes);
+            cifras(6, 2, f->dia);
             return true;
         }
         case 'T': {

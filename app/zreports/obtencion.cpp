@@ -238,6 +238,7 @@ bool ObtencionZ::lee_respuestas(const RangoZ& rango, const DescriptorFamilia& fa
     }
     // The folder is listed only for an answer the runs did not hand over.
     std::optional<Carpeta> carpeta;
+    r.leidos.reserve(std::size_t(std::max(rango.hasta - primer_numero(rango) + 1, 0)));
     for (int n = primer_numero(rango); n <= rango.hasta; ++n) {
         const std::string clave = mayusculas(archivo_respuesta(n));
         if (grabadas_.fallidas.count(clave)) continue;  // not saved, so not read

@@ -40,6 +40,21 @@ TEST(Dbf, NuevaTablaEsVisualFoxProConPaginaDeCodigos1252) {
     EXPECT_TRUE(fs::exists(c / "t.fpt"));
 }
 
+// A date is written as its eight digits, the year padded to four.
+TEST(Dbf, FechaEnOchoCifras) {
+    Carpeta c;
+    auto t = nueva(c / "t.dbf");
+    const std::vector<std::pair<Fecha, std::string>> casos = {{{1, 1, 1}, "00010101"},
+                                                              {{999, 12, 31}, "09991231"},
+                                                              {{2024, 2, 29}, "20240229"},
+                                                              {{9999, 9, 9}, "99990909"}};
+    for (const auto& [f, cifras] : casos) {
+        ASSERT_TRUE(t->agrega({{"dia", f}})) << t->error();
+        EXPECT_EQ(t->texto("dia"), cifras);
+        EXPECT_EQ(t->fecha("dia"), f);
+    }
+}
+
 TEST(Dbf, EscribeYLeeCadaTipoYElBlancoDeCadaUno) {
     Carpeta c;
     auto t = nueva(c / "t.dbf");
