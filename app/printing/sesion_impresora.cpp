@@ -28,13 +28,16 @@ std::string sin_guiones(std::string_view s) {
 
 bool SesionImpresora::lee(const char* archivo, bool identidad, std::vector<std::string>& campos) {
     const bool al_final = escribe_al_final();
+    dejado_.reset();
     if (!al_final) borra_estatus(e_, archivo);
     if (!f_abrirpuerto() ||
         !(identidad ? escribe_identidad(ruta(archivo)) : escribe_contadores(ruta(archivo)))) {
         if (al_final) borra_estatus(e_, archivo);
         return false;
     }
-    auto texto = lee_estatus(e_, archivo);
+    // What the family left there itself needs no second look at the file.
+    auto texto = dejado_ ? std::move(dejado_) : lee_estatus(e_, archivo);
+    dejado_.reset();
     if (!texto || texto->empty()) {
         // The library said it wrote the answer, but no file holds it.
         borra_estatus(e_, archivo);
@@ -74,6 +77,12 @@ bool SesionImpresora::sondea() {
 
 void SesionImpresora::error(const std::string& texto) {
     if (!callado_) avisos_.aviso(e_.c_aviso1, texto, Icono::alto);
+}
+
+bool SesionImpresora::deja_estatus(const std::filesystem::path& archivo, std::string_view texto) {
+    if (!pon_estatus(archivo, texto)) return false;
+    dejado_ = std::string(texto);
+    return true;
 }
 
 std::filesystem::path SesionImpresora::ruta(const char* archivo) const {

@@ -58,7 +58,7 @@ class SesionImpresora : public Sesion {
     virtual std::vector<std::string> campos_identidad(const std::string& texto) const = 0;
     virtual std::vector<std::string> campos_contadores(const std::string& texto) const = 0;
     // Whether the family's reads write the status file themselves once the
-    // printer answered (through pon_estatus): an earlier file then stands
+    // printer answered (through deja_estatus): an earlier file then stands
     // until that moment and goes if the read fails. Otherwise the library
     // writes it, over a file deleted first so an old one never stands for
     // its answer.
@@ -66,12 +66,16 @@ class SesionImpresora : public Sesion {
 
     void error(const std::string& texto);  // a stop message box "Aviso del Sistema"
     std::filesystem::path ruta(const char* archivo) const;
+    // pon_estatus for the families that write the status file themselves;
+    // the read then takes the text from here.
+    bool deja_estatus(const std::filesystem::path& archivo, std::string_view texto);
 
     Estado& e_;
     Avisos& avisos_;
 
   private:
-    bool callado_ = false;  // error() shows nothing while sondea() asks
+    bool callado_ = false;               // error() shows nothing while sondea() asks
+    std::optional<std::string> dejado_;  // what deja_estatus left, during lee()
     // Deletes, has the family write, reads back and splits one status file.
     bool lee(const char* archivo, bool identidad, std::vector<std::string>& campos);
 };

@@ -179,7 +179,7 @@ bool SesionTexto::escribe_identidad(const std::filesystem::path& archivo) {
         error("Error obteniendo serial Fiscal");
         return false;
     }
-    if (!pon_estatus(archivo, ultimo())) {
+    if (!deja_estatus(archivo, ultimo())) {
         error("Error guardando Datos Maquina Fiscal");
         return false;
     }
@@ -187,7 +187,7 @@ bool SesionTexto::escribe_identidad(const std::filesystem::path& archivo) {
 }
 
 bool SesionTexto::escribe_contadores(const std::filesystem::path& archivo) {
-    return acepta_estatus(pf("PFestatus", {"N"})) && pon_estatus(archivo, ultimo());
+    return acepta_estatus(pf("PFestatus", {"N"})) && deja_estatus(archivo, ultimo());
 }
 
 std::vector<std::string> SesionTexto::campos_identidad(const std::string& texto) const {
