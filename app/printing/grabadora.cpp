@@ -90,13 +90,7 @@ void GrabadoraRespuestas::escribe() {
         while (escritas_ < encargadas_) {
             Pendiente& p = pendientes_[escritas_];
             l.unlock();
-            bool ok = false;
-            try {
-                if (carpeta_.carpeta().native() != p.carpeta->native()) carpeta_.cambia(*p.carpeta);
-                ok = carpeta_.graba(p.archivo, p.texto);
-            } catch (const std::exception&) {
-                ok = false;  // told as not written, like any other failure
-            }
+            bool ok = escribe(p);
             l.lock();
             p.grabada = ok;
             ++escritas_;
@@ -105,9 +99,25 @@ void GrabadoraRespuestas::escribe() {
     }
 }
 
+bool GrabadoraRespuestas::escribe(const Pendiente& p) {
+    try {
+        if (carpeta_.carpeta().native() != p.carpeta->native()) carpeta_.cambia(*p.carpeta);
+        return carpeta_.graba(p.archivo, p.texto);
+    } catch (const std::exception&) {
+        return false;  // told as not written, like any other failure
+    }
+}
+
 std::vector<GrabadoraRespuestas::Fallo> GrabadoraRespuestas::graba() {
     std::unique_lock l(m_);
-    if (escritas_ < encargadas_) {
+    if (dormido_) {
+        // The writer sleeps on fewer than a batch: writing them here is
+        // sooner than waking it, and it cannot take one meanwhile.
+        for (; escritas_ < encargadas_; ++escritas_) {
+            Pendiente& p = pendientes_[escritas_];
+            p.grabada = escribe(p);
+        }
+    } else if (escritas_ < encargadas_) {
         apura_ = true;
         if (dormido_) hay_.notify_one();
         hecho_.wait(l, [this] { return escritas_ == encargadas_; });

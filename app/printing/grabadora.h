@@ -85,6 +85,7 @@ class GrabadoraRespuestas {
         bool grabada = false;
     };
     void escribe();
+    bool escribe(const Pendiente& p);  // by whichever thread holds it
 
     // Handed over to the writer: nothing is taken out of either while it may
     // read them, and a deque keeps its elements in place as it grows.

@@ -45,6 +45,7 @@ void MotorImpresion::abre() {
     lote_ = Lote{};
     anillo_ = Tira{};
     cima_ = 0;
+    diferidas_.clear();
     tira_al_dia_ = false;
     error_puerto_ = false;
     rechazado_ = false;
@@ -116,9 +117,14 @@ void MotorImpresion::corre() {
         buffer_.clear();
         resultado_.respuestas.reserve(lote_.filas.size());
         bool sigue = true;
+        diferidas_.reserve(lote_.filas.size());
         for (std::size_t i = 0; sigue && i < lote_.filas.size(); ++i) {
             p_.contador(contador_de(i));
-            simulando(lote_.filas[i].imprime);
+            // Unseen and unpaced, a move shows nothing and waits for nothing.
+            if (!p_.ve_tira() && (sin_pausas_ || e_.swsinpausas))
+                diferidas_.push_back(&lote_.filas[i].imprime);
+            else
+                simulando(lote_.filas[i].imprime);
             sigue = ejecuta(i, lote_.filas[i]);
         }
         graba_respuestas();
@@ -397,6 +403,7 @@ void MotorImpresion::imprime() {
 }
 
 const Tira& MotorImpresion::tira() const {
+    pon_diferidas();
     if (!tira_al_dia_) {
         for (std::size_t i = 0; i < lineas_tira; ++i) tira_[i] = anillo_[(cima_ + i) % lineas_tira];
         tira_al_dia_ = true;
@@ -404,12 +411,28 @@ const Tira& MotorImpresion::tira() const {
     return tira_;
 }
 
+void MotorImpresion::baja(std::string_view linea) const {
+    // The strip moves down one line: the last one falls off, its room takes the new first.
+    cima_ = (cima_ + lineas_tira - 1) % lineas_tira;
+    anillo_[cima_] = linea;
+    tira_al_dia_ = false;
+}
+
+void MotorImpresion::rueda(const std::string& texto) const {
+    bool alguna = false;
+    por_linea(texto, [&](std::string_view linea) { return alguna = true, baja(linea), true; });
+    if (!alguna) baja("");
+}
+
+void MotorImpresion::pon_diferidas() const {
+    for (const std::string* t : diferidas_) rueda(*t);
+    diferidas_.clear();
+}
+
 void MotorImpresion::simulando(const std::string& texto) {
+    pon_diferidas();
     auto mueve = [&](std::string_view linea) {
-        // The strip moves down one line: the last one falls off, its room takes the new first.
-        cima_ = (cima_ + lineas_tira - 1) % lineas_tira;
-        anillo_[cima_] = linea;
-        tira_al_dia_ = false;
+        baja(linea);
         if (p_.ve_tira()) p_.tira(tira());
         pausa(texto.empty() ? pausa_vacia : pausa_linea);
         return true;

@@ -12,6 +12,8 @@
 #include <array>
 #include <filesystem>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "comun/cp1252.h"
 #include "comun/estado.h"
@@ -116,6 +118,11 @@ class MotorImpresion {
     void borra_documento();
     void registra();
     std::string contador_de(std::size_t i) const;
+    // The strip moves down one line / once for each line of `texto` (once
+    // when empty), showing nothing and waiting for nothing.
+    void baja(std::string_view linea) const;
+    void rueda(const std::string& texto) const;
+    void pon_diferidas() const;
     void pausa(std::chrono::milliseconds ms);
 
     Estado& e_;
@@ -126,9 +133,11 @@ class MotorImpresion {
     Corrida corrida_;
     Lote lote_;
     // The strip as a ring: line 1 is anillo_[cima_], the next ones follow it
-    // round; tira_ is laid out from it when someone looks.
-    Tira anillo_{};
-    std::size_t cima_ = 0;
+    // round; tira_ is laid out from it when someone looks. The rows' texts of
+    // a run nobody watches and nothing paces wait in diferidas_ until then.
+    mutable Tira anillo_{};
+    mutable std::size_t cima_ = 0;
+    mutable std::vector<const std::string*> diferidas_;
     mutable Tira tira_{};
     mutable bool tira_al_dia_ = true;
     std::string buffer_;

@@ -319,6 +319,41 @@ TEST_F(Motor, TiraQueNadieVeAvanzaIgual) {
     EXPECT_EQ(sola.tira()[lineas_tira - 1], "segunda de 15");
 }
 
+// The strip of a run nobody watches, looked at while the rows go (here at
+// each counter), is the one a watched run shows at the same moment.
+TEST_F(Motor, TiraQueNadieVeEsLaMismaCuandoSeMira) {
+    carga({"<FACTURA><RAZON ANA><RIF V-1>", "<RENGLON><DESCRIPCION PAN><CANTIDAD 2><MONTO 1.50>",
+           "<FIN>"});
+    struct Mira : PantallaMuda {
+        const MotorImpresion* run = nullptr;
+        std::vector<Tira> vistas;
+        void contador(const std::string&) override {
+            if (run) vistas.push_back(run->tira());
+        }
+    };
+    struct MiraVista : PantallaGrabada {
+        const MotorImpresion* run = nullptr;
+        std::vector<Tira> vistas;
+        void contador(const std::string&) override {
+            if (run) vistas.push_back(run->tira());
+        }
+    };
+    Mira muda;
+    MiraVista vista;
+    MotorImpresion sola(e, t, s, reloj, muda), vigilada(e, t, s, reloj, vista);
+    muda.run = &sola;
+    vista.run = &vigilada;
+    for (auto* run : {&sola, &vigilada}) {
+        run->sin_pausas(true);
+        run->imprime();
+    }
+    ASSERT_GE(muda.vistas.size(), 4u);
+    EXPECT_TRUE(muda.vistas == vista.vistas);
+    EXPECT_EQ(muda.vistas.back()[0], "PAN-2.000-1.50");  // the counter comes before the move
+    EXPECT_EQ(muda.vistas.back()[1], "V-1");
+    EXPECT_TRUE(sola.tira() == Tira{});
+}
+
 // Every row's answer decides how the document ends: a refused comment is
 // only noted, a refused fiscal row stops it (and cancels what was opened), a
 // printer that stops answering keeps it for the next tick or the operator.
