@@ -1,8 +1,6 @@
 #include "printing/grabadora.h"
 
 #include <fcntl.h>
-#include <pthread.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -44,90 +42,21 @@ bool CarpetaRespuestas::graba(const std::string& archivo, std::string_view texto
     return ::close(fd) == 0 && ok;
 }
 
-GrabadoraRespuestas::~GrabadoraRespuestas() {
-    if (!escritor_.joinable()) return;
-    {
-        std::lock_guard l(m_);
-        fin_ = true;
-    }
-    hay_.notify_one();
-    escritor_.join();
-}
-
 void GrabadoraRespuestas::encarga(const std::filesystem::path& carpeta, std::string archivo,
                                   std::string texto, std::size_t fila) {
-    bool despierta = false;
-    {
-        std::lock_guard l(m_);
-        if (carpetas_.empty() || carpetas_.back().native() != carpeta.native())
-            carpetas_.push_back(carpeta);
-        pendientes_.push_back({&carpetas_.back(), std::move(archivo), std::move(texto), fila});
-        ++encargadas_;
-        despierta = dormido_ && encargadas_ - escritas_ >= tanda;
-    }
-    if (!escritor_.joinable()) {
-        // Signals stay with the program's own thread (Ctrl-C among them).
-        sigset_t todas, antes;
-        sigfillset(&todas);
-        pthread_sigmask(SIG_SETMASK, &todas, &antes);
-        escritor_ = std::thread([this] { escribe(); });
-        pthread_sigmask(SIG_SETMASK, &antes, nullptr);
-    } else if (despierta) {
-        hay_.notify_one();
-    }
-}
-
-void GrabadoraRespuestas::escribe() {
-    std::unique_lock l(m_);
-    for (;;) {
-        while (!fin_ && !(apura_ && escritas_ < encargadas_) && encargadas_ - escritas_ < tanda) {
-            dormido_ = true;
-            hay_.wait(l);
-            dormido_ = false;
-        }
-        if (escritas_ == encargadas_) return;  // fin_, nothing left
-        // Everything handed over so far, then back to sleep.
-        while (escritas_ < encargadas_) {
-            Pendiente& p = pendientes_[escritas_];
-            l.unlock();
-            bool ok = escribe(p);
-            l.lock();
-            p.grabada = ok;
-            ++escritas_;
-        }
-        if (apura_) hecho_.notify_one();
-    }
-}
-
-bool GrabadoraRespuestas::escribe(const Pendiente& p) {
-    try {
-        if (carpeta_.carpeta().native() != p.carpeta->native()) carpeta_.cambia(*p.carpeta);
-        return carpeta_.graba(p.archivo, p.texto);
-    } catch (const std::exception&) {
-        return false;  // told as not written, like any other failure
-    }
+    if (carpetas_.empty() || carpetas_.back().native() != carpeta.native())
+        carpetas_.push_back(carpeta);
+    pendientes_.push_back({carpetas_.size() - 1, std::move(archivo), std::move(texto), fila});
 }
 
 std::vector<GrabadoraRespuestas::Fallo> GrabadoraRespuestas::graba() {
-    std::unique_lock l(m_);
-    if (dormido_) {
-        // The writer sleeps on fewer than a batch: writing them here is
-        // sooner than waking it, and it cannot take one meanwhile.
-        for (; escritas_ < encargadas_; ++escritas_) {
-            Pendiente& p = pendientes_[escritas_];
-            p.grabada = escribe(p);
-        }
-    } else if (escritas_ < encargadas_) {
-        apura_ = true;
-        if (dormido_) hay_.notify_one();
-        hecho_.wait(l, [this] { return escritas_ == encargadas_; });
-        apura_ = false;
-    }
-    // The writer is idle until the next answer comes.
     std::vector<Fallo> fallos;
     for (auto& p : pendientes_) {
+        const auto& carpeta = carpetas_[p.carpeta];
+        if (carpeta_.carpeta().native() != carpeta.native()) carpeta_.cambia(carpeta);
+        bool ok = carpeta_.graba(p.archivo, p.texto);
         std::string clave = mayusculas(p.archivo);
-        if (p.grabada) {
+        if (ok) {
             hechas_.fallidas.erase(clave);
             hechas_.textos[std::move(clave)] = std::move(p.texto);
         } else {
@@ -138,7 +67,6 @@ std::vector<GrabadoraRespuestas::Fallo> GrabadoraRespuestas::graba() {
     }
     pendientes_.clear();
     carpetas_.clear();
-    encargadas_ = escritas_ = 0;
     // The next run opens the folder again, as a run of its own would.
     carpeta_.cambia({});
     return fallos;

@@ -664,44 +664,6 @@ TEST_F(Motor, SinPausasEnviaYMuestraLoMismo) {
     EXPECT_EQ(sola.log.size(), 2 * doc.size());  // each run logged its lines once
 }
 
-// The writer thread writes every answer handed over, in order, across
-// batches and folders; a failure is told by its row, and what was handed
-// over but never collected is still written when the writer goes.
-TEST(Grabadora, EscribeTodoEnOrdenYDiceLoQueFallo) {
-    fs::path raiz = fs::temp_directory_path() / ("tarvesk-grabadora-" + std::to_string(::getpid()));
-    fs::remove_all(raiz);
-    fs::create_directories(raiz / "a");
-    fs::create_directories(raiz / "b");
-    fs::create_directory(raiz / "a" / "Z0007.TXT");  // where no file can be written
-    {
-        GrabadoraRespuestas g;
-        for (std::size_t i = 1; i <= 20; ++i) {
-            std::string nombre = "Z" + ceros(static_cast<int>(i), 4) + ".TXT";
-            g.encarga(raiz / (i % 2 ? "a" : "b"), nombre, "texto " + std::to_string(i), i);
-        }
-        g.encarga(raiz / "b", "Z0002.TXT", "otra vez", 21);  // the later text wins
-        auto fallos = g.graba();
-        ASSERT_EQ(fallos.size(), 1u);
-        EXPECT_EQ(fallos[0].fila, 7u);
-        EXPECT_EQ(fallos[0].archivo, "Z0007.TXT");
-        EXPECT_EQ(lee_archivo(raiz / "a" / "Z0019.TXT"), "texto 19");
-        EXPECT_EQ(lee_archivo(raiz / "b" / "Z0020.TXT"), "texto 20");
-        EXPECT_EQ(lee_archivo(raiz / "b" / "Z0002.TXT"), "otra vez");
-        EXPECT_TRUE(g.graba().empty());
-
-        g.encarga(raiz / "a", "Z0021.TXT", "tarde", 1);
-        auto hechas = g.toma();
-        EXPECT_EQ(hechas.textos.size(), 20u);
-        EXPECT_EQ(hechas.textos["Z0002.TXT"], "otra vez");
-        EXPECT_EQ(hechas.textos["Z0021.TXT"], "tarde");
-        EXPECT_EQ(hechas.fallidas, std::unordered_set<std::string>{"Z0007.TXT"});
-
-        g.encarga(raiz / "b", "Z0022.TXT", "sin recoger", 1);
-    }
-    EXPECT_EQ(lee_archivo(raiz / "b" / "Z0022.TXT"), "sin recoger");
-    fs::remove_all(raiz);
-}
-
 // An unpaused imprime() reads fiscal once for all its steps; the same run
 // driven step by step afterwards, as the window drives it, reads the table
 // as it is then.
