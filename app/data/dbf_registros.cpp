@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <ctime>
 #include <stdexcept>
@@ -22,6 +23,37 @@
 namespace tarvesk::dbf {
 
 using namespace interno;
+
+namespace {
+
+// An amount as con_decimales writes it, right-aligned in its field of
+// `largo` bytes, spaces before, without a text made in between: the whole
+// number of hundredths (or so) is written from the field's end. False, with
+// nothing written, for a value con_decimales writes in its general form
+// (past 2^50 units of the last decimal, more than 15 decimals) or one that
+// does not fit: the caller takes the general road for those.
+bool monto_en_campo(double v, int decimales, int largo, char* d) {
+    static constexpr double escalas[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                         1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    if (decimales < 0 || decimales > 15) return false;
+    const double k = std::round(v * escalas[decimales]);
+    if (!(std::fabs(k) < 0x1p50)) return false;
+    auto u = static_cast<std::uint64_t>(std::fabs(k));
+    int cifras = 1;
+    for (std::uint64_t q = u / 10; q; q /= 10) ++cifras;
+    const int enteras = std::max(cifras - decimales, 1);
+    const int ancho = enteras + (decimales > 0 ? decimales + 1 : 0) + (k < 0 ? 1 : 0);
+    if (ancho > largo) return false;
+    char* p = d + largo;
+    for (int i = 0; i < decimales; ++i, u /= 10) *--p = static_cast<char>('0' + u % 10);
+    if (decimales > 0) *--p = '.';
+    for (int i = 0; i < enteras; ++i, u /= 10) *--p = static_cast<char>('0' + u % 10);
+    if (k < 0) *--p = '-';
+    std::memset(d, ' ', static_cast<std::size_t>(p - d));
+    return true;
+}
+
+}  // namespace
 
 bool Tabla::lee(void* datos, std::size_t n, std::uint64_t donde) {
     if (lee_fd(fd_, datos, n, donde)) return true;
@@ -252,6 +284,7 @@ bool Tabla::codifica(const Campo& c, const Valor& v, char* d) {
             std::string t;
             if (auto* x = std::get_if<double>(&v)) {
                 if (!std::isfinite(*x)) return mal();
+                if (monto_en_campo(*x, c.decimales, c.largo, d)) return true;
                 t = con_decimales(*x, c.decimales);
             } else if (auto* i = std::get_if<long long>(&v)) {
                 t = num(*i);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include "apoyo.h"
 #include "comun/texto.h"
 
@@ -38,6 +40,38 @@ TEST(Dbf, NuevaTablaEsVisualFoxProConPaginaDeCodigos1252) {
     EXPECT_EQ(b[32 + 8 * 32], '\x0D');
     EXPECT_EQ(b.back(), '\x1A');
     EXPECT_TRUE(fs::exists(c / "t.fpt"));
+}
+
+// A number is written as con_decimales writes it, right-aligned: every
+// field size and count of decimals, halves, negative zero, values past the
+// digits written directly, and values one too wide for the field.
+TEST(Dbf, NumeroComoConDecimalesAlineadoALaDerecha) {
+    Carpeta c;
+    const std::vector<Campo> campos = {campo_n("a", 16, 2), campo_n("b", 10), campo_n("c", 12, 4),
+                                       campo_n("d", 5, 2), campo_n("e", 20, 18)};
+    auto t = nueva(c / "n.dbf", campos);
+    std::vector<double> valores = {0,          -0.0,      0.005,       -0.005, 1234.565, -0.004,
+                                   99.995,     999.99,    -99.99,      1e15,   -1e15,    0x1p50,
+                                   0x1p50 / 7, 123456789, 0.123456789, 1e-7,   -1.5};
+    std::uint64_t x = 0x9E3779B97F4A7C15ull;
+    for (int i = 0; i < 300; ++i) {
+        x ^= x << 13, x ^= x >> 7, x ^= x << 17;
+        double v = static_cast<double>(x % 100'000'000'000ull) / (i % 2 ? 100.0 : 7.0);
+        valores.push_back(i % 3 ? v : -v);
+    }
+    for (double v : valores)
+        for (const auto& f : campos) {
+            const std::string n = con_decimales(v, f.decimales);
+            const bool cabe = n.size() <= static_cast<std::size_t>(f.largo);
+            ASSERT_EQ(t->agrega({{f.nombre, v}}), cabe) << v << " " << f.nombre;
+            if (cabe)
+                EXPECT_EQ(t->texto(f.nombre), std::string(f.largo - n.size(), ' ') + n)
+                    << v << " " << f.nombre;
+            else
+                EXPECT_EQ(t->error(), "El valor " + n + " no cabe en el campo " +
+                                          mayusculas(f.nombre) + " (" + std::to_string(f.largo) +
+                                          "," + std::to_string(f.decimales) + ")");
+        }
 }
 
 // A date is written as its eight digits, the year padded to four.
