@@ -118,6 +118,9 @@ void MotorImpresion::corre() {
         resultado_.respuestas.reserve(lote_.filas.size());
         bool sigue = true;
         diferidas_.reserve(lote_.filas.size());
+        clases_.clear();
+        clases_.reserve(lote_.filas.size());
+        for (const auto& f : lote_.filas) clases_.push_back(clase_de(f));
         for (std::size_t i = 0; sigue && i < lote_.filas.size(); ++i) {
             p_.contador(contador_de(i));
             // Unseen and unpaced, a move shows nothing and waits for nothing.
@@ -257,7 +260,7 @@ bool MotorImpresion::ejecuta(std::size_t i, const Fila& f) {
             } catch (const std::exception& ex) {
                 c = {Veredicto::rechazada, ex.what()};
             }
-            ClaseFila clase = clase_de(f);
+            ClaseFila clase = clases_[i];
             resultado_.respuestas.push_back({i + 1, f.linea, clase, c});
             return juzga(i, f, clase, c);
         }

@@ -151,6 +151,7 @@ class MotorImpresion {
     bool alguna_aceptada_ = false;
     Resultado resultado_;
     std::vector<std::string> normalizadas_;
+    std::vector<ClaseFila> clases_;  // of each row, found before the rows go
     // While the steps of imprime() follow each other without the pause, only
     // the run comes between them, and it never writes fiscal: the lines read
     // first serve the whole run.

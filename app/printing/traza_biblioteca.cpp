@@ -1,6 +1,7 @@
 #include "printing/traza_biblioteca.h"
 
 #include <fcntl.h>
+#include <stdio_ext.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -16,6 +17,12 @@ namespace {
 int traza = -1;        // the trace file
 int original = -1;     // standard output as it was
 bool seguido = false;  // a stretch holds standard output on the trace
+
+// What waits in standard output's buffer goes where the descriptor points
+// now. Most operations print nothing: the stream is not even locked then.
+void vacia_stdout() {
+    if (__fpending(stdout) > 0) std::fflush(stdout);
+}
 
 }  // namespace
 
@@ -58,13 +65,13 @@ void TrazaBiblioteca::restablece() {
 
 TrazaBiblioteca::Durante::Durante() : activo_(traza >= 0 && !seguido) {
     if (!activo_) return;
-    std::fflush(stdout);
+    vacia_stdout();
     ::dup2(traza, STDOUT_FILENO);
 }
 
 TrazaBiblioteca::Durante::~Durante() {
     if (traza < 0) return;
-    std::fflush(stdout);
+    vacia_stdout();
     if (activo_) ::dup2(original, STDOUT_FILENO);
 }
 
