@@ -259,12 +259,12 @@ std::string ruta_sin_barra(const std::filesystem::path& carpeta) {
     return r;
 }
 
-// The names of `carpeta` equal to `clave` (in capitals), as a listing kept
-// of the folder gives them, when one was taken under this name and the
-// folder has not changed since; nullopt otherwise, without a look at the
-// folder when no listing was kept under this name.
-std::optional<std::vector<std::string>> del_listado(const std::filesystem::path& carpeta,
-                                                    const std::string& clave) {
+// The names of `carpeta` equal to each of `claves` (in capitals), as a
+// listing kept of the folder gives them, when one was taken under this name
+// and the folder has not changed since; nullopt otherwise, without a look at
+// the folder when no listing was kept under this name.
+std::optional<std::vector<std::vector<std::string>>> del_listado(
+    const std::filesystem::path& carpeta, const std::vector<std::string>& claves) {
     const std::string ruta = ruta_sin_barra(carpeta);
     {
         std::lock_guard<std::mutex> c(listados_cerrojo);
@@ -277,9 +277,10 @@ std::optional<std::vector<std::string>> del_listado(const std::filesystem::path&
     std::lock_guard<std::mutex> c(listados_cerrojo);
     for (const auto& l : listados) {
         if (!mismo_estado(l, st)) continue;
-        std::vector<std::string> r;
-        if (auto i = l.nombres.find(clave); i != l.nombres.end())
-            cada_nombre(i->second, [&](std::string_view n) { r.emplace_back(n); });
+        std::vector<std::vector<std::string>> r(claves.size());
+        for (std::size_t k = 0; k < claves.size(); ++k)
+            if (auto i = l.nombres.find(claves[k]); i != l.nombres.end())
+                cada_nombre(i->second, [&](std::string_view n) { r[k].emplace_back(n); });
         return r;
     }
     return std::nullopt;
@@ -410,33 +411,60 @@ std::optional<std::filesystem::path> busca_sin_caso(const std::filesystem::path&
     auto exacto = carpeta / std::string(nombre);
     // A kept listing answers for names the folder does not hold without a
     // look at each; the exact name, when listed, is still looked at.
-    if (auto nombres = del_listado(carpeta, clave)) {
-        if (nombres->empty()) return std::nullopt;
-        if (std::find(nombres->begin(), nombres->end(), nombre) == nombres->end())
-            return carpeta / nombres->front();
+    if (auto listado = del_listado(carpeta, {clave})) {
+        const auto& nombres = listado->front();
+        if (nombres.empty()) return std::nullopt;
+        if (std::find(nombres.begin(), nombres.end(), nombre) == nombres.end())
+            return carpeta / nombres.front();
     }
     if (std::filesystem::exists(exacto, ec)) return exacto;
     return primera_sin_caso(carpeta, clave);
 }
 
-std::optional<std::filesystem::path> archivo_sin_caso(const std::filesystem::path& carpeta,
-                                                      std::string_view nombre) {
+namespace {
+
+// archivo_sin_caso for one name, given the names a kept listing gives for
+// it, or nullptr when none stands for the folder.
+std::optional<std::filesystem::path> archivo_segun(const std::filesystem::path& carpeta,
+                                                   std::string_view nombre,
+                                                   const std::string& clave,
+                                                   const std::vector<std::string>* listados) {
     namespace fs = std::filesystem;
     std::error_code ec;
-    const std::string clave = mayusculas(nombre);
     const fs::path exacto = carpeta / std::string(nombre);
     auto normal = [&](const fs::path& p) -> std::optional<fs::path> {
         if (fs::is_regular_file(p, ec)) return p;
         return std::nullopt;
     };
-    if (auto nombres = del_listado(carpeta, clave)) {
-        if (nombres->empty()) return std::nullopt;
-        if (std::find(nombres->begin(), nombres->end(), nombre) == nombres->end())
-            return normal(carpeta / nombres->front());
+    if (listados) {
+        if (listados->empty()) return std::nullopt;
+        if (std::find(listados->begin(), listados->end(), nombre) == listados->end())
+            return normal(carpeta / listados->front());
     }
     if (auto st = fs::status(exacto, ec); fs::exists(st))
         return fs::is_regular_file(st) ? std::optional(exacto) : std::nullopt;
     if (auto p = primera_sin_caso(carpeta, clave)) return normal(*p);
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::filesystem::path> archivo_sin_caso(const std::filesystem::path& carpeta,
+                                                      std::string_view nombre) {
+    return archivo_sin_caso(carpeta, {nombre});
+}
+
+std::optional<std::filesystem::path> archivo_sin_caso(
+    const std::filesystem::path& carpeta, std::initializer_list<std::string_view> nombres) {
+    std::vector<std::string> claves;
+    for (auto n : nombres) claves.push_back(mayusculas(n));
+    const auto listado = del_listado(carpeta, claves);
+    std::size_t k = 0;
+    for (auto n : nombres) {
+        if (auto p = archivo_segun(carpeta, n, claves[k], listado ? &(*listado)[k] : nullptr))
+            return p;
+        ++k;
+    }
     return std::nullopt;
 }
 

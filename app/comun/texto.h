@@ -1,6 +1,7 @@
 #pragma once
 // Text helpers over Windows-1252 byte strings, locale-independent.
 #include <filesystem>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -48,6 +49,10 @@ std::optional<std::filesystem::path> busca_sin_caso(const std::filesystem::path&
 // stands for it.
 std::optional<std::filesystem::path> archivo_sin_caso(const std::filesystem::path& carpeta,
                                                       std::string_view nombre);
+// The first of `nombres` that archivo_sin_caso finds, in one look at the
+// folder for them all when a kept listing stands for it.
+std::optional<std::filesystem::path> archivo_sin_caso(
+    const std::filesystem::path& carpeta, std::initializer_list<std::string_view> nombres);
 // Every entry of `carpeta` named `nombre` without regard to case, the exact
 // name first, the others in the folder's order.
 std::vector<std::filesystem::path> todas_sin_caso(const std::filesystem::path& carpeta,

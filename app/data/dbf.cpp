@@ -416,8 +416,12 @@ bool Tabla::crea_con(const fs::path& ruta, const std::vector<Campo>& dados,
         return ok;
     };
     std::error_code ec;
-    fs::path fpt = con_extension(ruta, ".fpt");
-    if (fs::exists(fpt, ec)) fs::remove(fpt, ec);
+    // An old memo file beside it goes, under whatever spelling it has.
+    fs::path fpt = ruta;
+    fpt.replace_extension(".fpt");
+    if (auto viejo = busca_sin_caso(fpt.has_parent_path() ? fpt.parent_path() : fs::path("."),
+                                    fpt.filename().string()))
+        fs::remove(*viejo, ec);
     if (!escribe_nuevo(fd, ruta, con_registros.empty() ? h : con_registros)) return false;
     if (memo) {
         std::string mh(512, '\0');

@@ -83,15 +83,11 @@ bool Tablas::prepara(std::string_view dado, fs::path& ruta, bool crear, bool& ha
     if (tal.is_relative()) tal = carpeta_trabajo() / tal;
     fs::path padre = tal.parent_path();
     std::string hoja = tal.filename().string();
-    if (auto p = archivo_sin_caso(padre, hoja)) {
+    const std::string con_dbf = hoja + ".dbf";
+    if (auto p = termina_en_dbf(hoja) ? archivo_sin_caso(padre, hoja)
+                                      : archivo_sin_caso(padre, {hoja, con_dbf})) {
         ruta = *p;
         return hallada = true;
-    }
-    if (!termina_en_dbf(hoja)) {
-        if (auto p = archivo_sin_caso(padre, hoja + ".dbf")) {
-            ruta = *p;
-            return hallada = true;
-        }
     }
     std::string base = termina_en_dbf(hoja) ? hoja.substr(0, hoja.size() - 4) : hoja;
     std::string bare = minusculas(base);

@@ -229,6 +229,11 @@ TEST(Texto, ArchivoSinCaso) {
             auto p = archivo_sin_caso(d, c.buscado);
             EXPECT_EQ(p ? p->filename().string() : "", c.hallado) << c.buscado << " " << vuelta;
         }
+        // Several names: the first each one finds, in their order.
+        EXPECT_EQ(archivo_sin_caso(d, {"xcontrol", "xcontrol.dbf"})->filename(), "XCONTROL.DBF");
+        EXPECT_EQ(archivo_sin_caso(d, {"zetas.dbf", "fiscal.dbf"})->filename(), "fiscal.dbf");
+        EXPECT_EQ(archivo_sin_caso(d, {"FISCAL.DBF", "fiscal.dbf"})->filename(), "FISCAL.DBF");
+        EXPECT_FALSE(archivo_sin_caso(d, {"carpeta.dbf", "falta.dbf"}));
         std::this_thread::sleep_for(std::chrono::milliseconds(250));
     }
     std::ofstream(d / "Nueva.Dbf") << "x";
