@@ -113,15 +113,11 @@ struct PantallaTerminal : PantallaMuda {
         barra.cierra();
         dice("  ", t);
     }
-    void contador(const std::string& t) override {
-        if (!barra.activa()) return;
-        // "07/12": row 7 of the part's 12.
-        int fila = 0, filas = 0;
-        auto barra_ = t.find('/');
-        if (barra_ == std::string::npos) return;
-        std::from_chars(t.data(), t.data() + barra_, fila);
-        std::from_chars(t.data() + barra_ + 1, t.data() + t.size(), filas);
-        if (filas > 0) barra.muestra(antes + zetas * (fila - 1) / filas);
+    // Row `fila` of the part's `filas`; the opening "00/00" shows nothing.
+    void cuenta(std::size_t fila, std::size_t filas) override {
+        if (barra.activa() && filas > 0)
+            barra.muestra(antes +
+                          zetas * (static_cast<double>(fila) - 1) / static_cast<double>(filas));
     }
     void anota(const std::string& t) override {
         barra.cierra();

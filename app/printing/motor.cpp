@@ -106,7 +106,7 @@ void MotorImpresion::corre() {
     pausa(pausa_linea);
     p_.estado("Trabajando...");
     if (!lote_.filas.empty()) {
-        p_.contador(contador_de(0));
+        p_.cuenta(1, lote_.filas.size());
         pausa(pausa_linea);
     }
     if (!s_.f_abrirpuerto()) {
@@ -122,7 +122,7 @@ void MotorImpresion::corre() {
         clases_.reserve(lote_.filas.size());
         for (const auto& f : lote_.filas) clases_.push_back(clase_de(f));
         for (std::size_t i = 0; sigue && i < lote_.filas.size(); ++i) {
-            p_.contador(contador_de(i));
+            p_.cuenta(i + 1, lote_.filas.size());
             // Unseen and unpaced, a move shows nothing and waits for nothing.
             if (!p_.ve_tira() && (sin_pausas_ || e_.swsinpausas))
                 diferidas_.push_back(&lote_.filas[i].imprime);
@@ -233,7 +233,7 @@ void MotorImpresion::escribe_salida() {
         if (!salida->agrega(valores(f))) p_.anota("salida: " + salida->error());
 }
 
-std::string MotorImpresion::contador_de(std::size_t i) const {
+void Pantalla::cuenta(std::size_t fila, std::size_t filas) {
     // "07/12": each count of at least two digits.
     char texto[48];
     char* p = texto;
@@ -243,10 +243,10 @@ std::string MotorImpresion::contador_de(std::size_t i) const {
         if (fin - d < 2) *p++ = '0';
         p = std::copy(d, fin, p);
     };
-    pon(i + 1);
+    pon(fila);
     *p++ = '/';
-    pon(lote_.filas.size());
-    return std::string(texto, p);
+    pon(filas);
+    contador(std::string(texto, p));
 }
 
 bool MotorImpresion::ejecuta(std::size_t i, const Fila& f) {

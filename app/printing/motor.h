@@ -38,6 +38,9 @@ class Pantalla {
     virtual void titulo(const std::string& texto) = 0;
     virtual void estado(const std::string& texto) = 0;    // "Generando...", "Finalizado" ...
     virtual void contador(const std::string& texto) = 0;  // "03/12"
+    // Row `fila` (from 1) of `filas` under way: contador() with its text,
+    // unless the window takes the numbers themselves.
+    virtual void cuenta(std::size_t fila, std::size_t filas);
     virtual void ayuda(const std::string& texto) = 0;
     virtual void tira(const Tira& lineas) = 0;         // the strip after each move, line 1 first
     virtual void anota(const std::string& texto) = 0;  // the log: rows skipped, files refused
@@ -117,7 +120,6 @@ class MotorImpresion {
     void sella_zeta();
     void borra_documento();
     void registra();
-    std::string contador_de(std::size_t i) const;
     // The strip moves down one line / once for each line of `texto` (once
     // when empty), showing nothing and waiting for nothing.
     void baja(std::string_view linea) const;
