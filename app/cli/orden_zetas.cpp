@@ -193,13 +193,15 @@ int zetas(const std::vector<std::string>& args) {
     RelojSistema reloj;
     carpetas_de(e, fs::absolute(carpeta));
     Tablas t(e, avisos, reloj);
-    Inicio(e, t);
+    // fiscal is written whole by each part of the reading below.
+    Inicio(e, t, true);
     e.swexclusivo = true;  // its printing runs hold fiscal and salida for themselves
     const DescriptorFamilia* de_familia = familia_para_z(e, avisos);
     if (!de_familia) return 1;
     const DescriptorFamilia& familia = *de_familia;
     ObtencionZ o(e, t, avisos, reloj);
     o.solo_entregadas();  // every run below writes through the recorder
+    o.fiscal_entera();
     // Through a layout without positions every amount would read as 0.
     if (std::string mal = familia.lee_memoria_z ? o.trama_inservible(familia) : ""; !mal.empty()) {
         dice("tarvesk-cli: ", mal);

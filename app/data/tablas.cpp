@@ -321,6 +321,11 @@ bool Tablas::crea(std::string_view nombre, const std::vector<dbf::Campo>& campos
     return crea_en_trabajo(nombre, campos, false);
 }
 
+bool Tablas::crea(std::string_view nombre, const std::vector<dbf::Campo>& campos,
+                  const std::vector<dbf::Valores>& registros, std::string& motivo) {
+    return crea_en_trabajo(nombre, campos, false, &registros, &motivo);
+}
+
 bool Tablas::copia(std::string_view alias, std::string_view destino) {
     auto* fuente = tabla(alias);
     if (!fuente) {

@@ -84,6 +84,13 @@ class Tablas {
     // a relative one is under it.
     std::filesystem::path carpeta(const std::string& texto) const;
 
+    // `nombre` made anew in the working folder holding `registros`, in one
+    // write over the old file, and left open. False when it could not be
+    // made (already reported), or, with the reason in `motivo`, when it was
+    // made but a record does not fit: it is then open and empty.
+    bool crea(std::string_view nombre, const std::vector<dbf::Campo>& campos,
+              const std::vector<dbf::Valores>& registros, std::string& motivo);
+
     // The reason of the last failure (also written to the error output).
     const std::string& ultimo_error() const { return ultimo_error_; }
 

@@ -2,6 +2,7 @@
 
 #include "comun/cp1252.h"
 #include "comun/texto.h"
+#include "data/esquemas.h"
 #include "printing/documento.h"
 
 namespace tarvesk {
@@ -16,6 +17,13 @@ bool llena_fiscal(Tablas& t, const std::vector<std::string>& lineas) {
     filas.reserve(lineas.size());
     for (const auto& l : lineas) filas.push_back({{"linea", l}});
     return fiscal.agrega_lote(filas);
+}
+
+bool escribe_fiscal(Tablas& t, const std::vector<std::string>& lineas, std::string& motivo) {
+    std::vector<dbf::Valores> filas;
+    filas.reserve(lineas.size());
+    for (const auto& l : lineas) filas.push_back({{"linea", l}});
+    return t.crea("fiscal", campos_de("fiscal"), filas, motivo);
 }
 
 std::vector<std::string> lineas_documento(const Estado& e, std::string_view texto,

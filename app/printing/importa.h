@@ -16,6 +16,13 @@ namespace tarvesk {
 // the field's 200 characters by the table). False when the table could not be
 // opened (already reported) or a write failed.
 bool llena_fiscal(Tablas& t, const std::vector<std::string>& lineas);
+// `fiscal` made anew holding one row per line, in one write over the old
+// file: what it held goes, deleted rows too. For a caller that holds the
+// table for itself and never emptied it first (an emptied file frees its
+// blocks, and a disk that discards at once makes the caller wait for it).
+// False as llena_fiscal; a row that does not fit leaves it empty, with the
+// reason in `motivo`.
+bool escribe_fiscal(Tablas& t, const std::vector<std::string>& lineas, std::string& motivo);
 
 // The lines of a document file's text in the printer's encoding (see
 // texto_1252). A document no fiscal document can be (over the size limits),

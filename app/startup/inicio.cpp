@@ -132,7 +132,7 @@ void la_empresa(Estado& e) {
     e.jreg_emp = ceros(e.jnum_emp, 4);
 }
 
-void Inicio(Estado& e, Tablas& t) {
+void Inicio(Estado& e, Tablas& t, bool fiscal_del_llamador) {
     los_sets(e, t);
     e.swsistema = true;
     e.c_modelo = "2";
@@ -151,7 +151,7 @@ void Inicio(Estado& e, Tablas& t) {
     con_tabla(t, "ximpresora", [&](dbf::Tabla&) { lee_impresora(e, t); });
     con_tabla(t, "xsistema", [&](dbf::Tabla&) { lee_sistema(e, t); });
     // A leftover fiscal from an earlier run, with whatever it held, goes.
-    if (t.crea("fiscal", campos_de("fiscal"))) t.f_cerrar("fiscal");
+    if (!fiscal_del_llamador && t.crea("fiscal", campos_de("fiscal"))) t.f_cerrar("fiscal");
 
     la_estacion(e, t);
     la_empresa(e);

@@ -18,7 +18,10 @@ void carpetas_de(Estado& e, const std::filesystem::path& trabajo);
 void los_sets(Estado& e, Tablas& t);
 // Defaults, company, printer and system settings, a new empty `fiscal`, the
 // station settings and the company again from the station's base folder.
-void Inicio(Estado& e, Tablas& t);
+// With `fiscal_del_llamador`, `fiscal` is left as it is: the caller writes it
+// whole before anything reads it (see escribe_fiscal), and emptying it here
+// would only free its blocks for that write to take them again.
+void Inicio(Estado& e, Tablas& t, bool fiscal_del_llamador = false);
 // Station settings from zestacion (working folder): c_estacion, c_carpeta,
 // zudat, c_eldisco, c_numesta, c_nomesta. A missing zestacion leaves them.
 void la_estacion(Estado& e, Tablas& t);

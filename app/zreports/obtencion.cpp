@@ -15,6 +15,7 @@
 #include "comun/cp1252.h"
 #include "comun/texto.h"
 #include "printing/documento.h"
+#include "printing/importa.h"
 #include "zreports/exportacion.h"
 #include "zreports/lineas.h"
 #include "zreports/trama.h"
@@ -200,7 +201,12 @@ bool ObtencionZ::obtiene_tramo(int desde, int hasta, const DescriptorFamilia& fa
         if (ok) lineas.push_back(linea_memoria_z(n, familia));
     }
     if (fd_dir >= 0) ::close(fd_dir);
-    return ok && pon_en_fiscal(tablas_, lineas);
+    if (!ok) return false;
+    if (!fiscal_entera_) return pon_en_fiscal(tablas_, lineas);
+    std::string motivo;
+    if (escribe_fiscal(tablas_, lineas, motivo)) return true;
+    if (!motivo.empty()) aviso("No se pudo escribir la tabla fiscal: " + motivo, Icono::alto);
+    return false;
 }
 
 std::string ObtencionZ::trama_inservible(const DescriptorFamilia& familia) {

@@ -86,6 +86,9 @@ class ObtencionZ {
     // answer not handed over was not written by the pass and is left out
     // unread, and an old answer file is not stamped before the runs.
     void solo_entregadas() { solo_entregadas_ = true; }
+    // For a reader that holds fiscal for itself and left it as it was at
+    // start: each part's lines are written into it whole (escribe_fiscal).
+    void fiscal_entera() { fiscal_entera_ = true; }
 
   private:
     std::filesystem::path trabajo() const { return tablas_.carpeta_trabajo(); }
@@ -109,6 +112,7 @@ class ObtencionZ {
     std::optional<TramaRevisada> revisada_;
     RespuestasGrabadas grabadas_;
     bool solo_entregadas_ = false;
+    bool fiscal_entera_ = false;
 
     bool lee_respuestas(const RangoZ& rango, const DescriptorFamilia& familia,
                         const std::string& maquina, ResultadoZ& r);

@@ -6,6 +6,7 @@
 
 #include <charconv>
 #include <csignal>
+#include <fstream>
 #include <sstream>
 
 #include "comun/texto.h"
@@ -314,6 +315,34 @@ TEST_F(Obtencion, RangosRechazadosYDornixNoTocanFiscal) {
     EXPECT_EQ(avisos.mensajes[0].texto, msg_rango_invertido);
     EXPECT_EQ(avisos.mensajes[1].texto, msg_dornix_sin_lectura);
     EXPECT_EQ(fiscal(), std::vector<std::string>{"<REPORTE-X>"});
+}
+
+// A reader that holds fiscal for itself writes each part into it whole: the
+// same bytes as a fiscal emptied and then filled, whatever it held before
+// (deleted rows included).
+TEST_F(Obtencion, FiscalEnteraEsLaDeVaciarYLlenar) {
+    auto bytes = [&] {
+        t.f_cerrar("fiscal");
+        std::ifstream f(raiz / "fiscal.dbf", std::ios::binary);
+        std::string b(std::istreambuf_iterator<char>(f), {});
+        // The header's date of the last write: a table made stamps the
+        // system's day, one appended to the test clock's.
+        if (b.size() > 4) b.replace(1, 3, "AMD");
+        return b;
+    };
+    ASSERT_TRUE(t.crea("fiscal", campos_de("fiscal")));
+    ASSERT_TRUE(o.obtiene_tramo(5, 7, familia_pnp));
+    const std::string vaciada_y_llenada = bytes();
+
+    ASSERT_TRUE(pon_en_fiscal(t, {"<REPORTE-X>", "otra", "y otra", "y una mas", "la quinta"}));
+    ASSERT_TRUE(pon_en_fiscal(t, {"<REPORTE-Z>"}));  // the five rows above stay, deleted
+    ObtencionZ entera{e, t, avisos, reloj};
+    entera.fiscal_entera();
+    ASSERT_TRUE(entera.obtiene_tramo(5, 7, familia_pnp));
+    EXPECT_EQ(fiscal(), (std::vector<std::string>{linea_memoria_z(5, familia_pnp),
+                                                  linea_memoria_z(6, familia_pnp),
+                                                  linea_memoria_z(7, familia_pnp)}));
+    EXPECT_EQ(bytes(), vaciada_y_llenada);
 }
 
 TEST_F(Obtencion, CarpetaDeDestino) {
