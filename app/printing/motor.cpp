@@ -51,7 +51,6 @@ void MotorImpresion::abre() {
     rechazado_ = false;
     corrida_hecha_ = alguna_aceptada_ = false;
     resultado_ = Resultado{};
-    if (!t_.crea("salida", campos_de("salida"))) p_.anota("No se pudo crear la tabla salida");
 
     const auto& lineas = lineas_fiscal();
     auto en_alguna = [&lineas](std::string_view texto) {
@@ -217,18 +216,25 @@ void MotorImpresion::lee_numero() {
     resultado_.registro = estado->registro;
 }
 
+// salida made anew holding the run's rows, in one write over the old file:
+// emptied first, it would be cut short (its blocks freed, which a disk that
+// discards at once makes the run wait for) and grown again.
 void MotorImpresion::escribe_salida() {
-    dbf::Tabla* salida = t_.tabla("salida");
-    if (!salida) return;  // its creation already left a trace
     auto valores = [](const Fila& f) -> dbf::Valores {
         return {{"linea", f.linea}, {"imprime", f.imprime}, {"recibe", f.recibe}};
     };
     std::vector<dbf::Valores> filas;
     filas.reserve(lote_.filas.size());
     for (const auto& f : lote_.filas) filas.push_back(valores(f));
-    // One append for all the rows; when it fails, which adds none of them,
-    // row by row, so that each row that cannot be written is told.
-    if (salida->agrega_lote(filas)) return;
+    std::string motivo;
+    if (t_.crea("salida", campos_de("salida"), filas, motivo)) return;
+    dbf::Tabla* salida = t_.tabla("salida");
+    if (!salida) {
+        p_.anota("No se pudo crear la tabla salida");
+        return;
+    }
+    // Made empty, since a row did not fit: row by row, so that each row that
+    // cannot be written is told.
     for (const auto& f : lote_.filas)
         if (!salida->agrega(valores(f))) p_.anota("salida: " + salida->error());
 }
@@ -363,6 +369,10 @@ void MotorImpresion::cierra() {
     // operator, and is logged once when it prints. A run closed before it
     // started (ESC) goes as it always did.
     bool fuera = !corrida_hecha_ || impreso();
+    // A run closed before it started leaves salida empty, as one that
+    // translated nothing.
+    if (!corrida_hecha_ && !t_.crea("salida", campos_de("salida")))
+        p_.anota("No se pudo crear la tabla salida");
     if (fuera) borra_documento();
     e_.c_arimprimir.clear();
     if (fuera) registra();

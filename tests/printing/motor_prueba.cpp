@@ -199,6 +199,11 @@ TEST_F(Motor, FacturaSeImprimeRegistraCopiaYBorra) {
     EXPECT_EQ(tabla("salida", "imprime")[0], "FACTURA\rANA\rV-1");
     EXPECT_EQ(tabla("salida", "recibe")[2], "<FIN>");
     EXPECT_TRUE(p.tiras.back() == Tira{});  // cleared at the end
+
+    // salida is the last run's only, also when it is shorter.
+    documento("<factura><razon ana><rif v-1>\r\n<fin>\r\n");
+    imprime();
+    EXPECT_EQ(tabla("salida", "linea"), (Lineas{"PFabrefiscal(\"ANA\", \"V-1\")", "PFtotal()"}));
 }
 
 // A file that would become no row, the report and its closing on one line

@@ -7,6 +7,7 @@
 #include <QTest>
 
 #include "../../startup/ui/banco.h"
+#include "data/esquemas.h"
 #include "printing/documento.h"
 #include "printing/importa.h"
 #include "printing/ui/imprimir_ticket.h"
@@ -72,6 +73,8 @@ TEST(ImprimirTicket, ArrancaAlMedioSegundoYSeCierraSolo) {
 
 TEST(ImprimirTicket, EscapeAntesDeArrancarNoImprimeNadaPeroRegistra) {
     Corrida r;
+    ASSERT_TRUE(r.t.crea("salida", campos_de("salida")));
+    ASSERT_TRUE(r.t.actual().agrega({{"linea", "de un documento anterior"}}));
     imprimir_ticket f(r.b.kit);
     dentro([&](QWidget* w) {
         avanza(r.b.reloj, 300ms);
@@ -82,6 +85,8 @@ TEST(ImprimirTicket, EscapeAntesDeArrancarNoImprimeNadaPeroRegistra) {
     EXPECT_TRUE(r.sesion.llamadas.empty());
     EXPECT_FALSE(fs::exists(r.documento));
     EXPECT_GT(r.registradas(), 0u);
+    ASSERT_TRUE(r.t.abrir("salida"));
+    EXPECT_EQ(r.t.actual().cuenta(), 0u);  // nothing was translated
 }
 
 }  // namespace
