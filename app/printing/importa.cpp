@@ -7,23 +7,27 @@
 
 namespace tarvesk {
 
+namespace {
+
+std::vector<dbf::Valores> filas_de(const std::vector<std::string>& lineas) {
+    std::vector<dbf::Valores> filas;
+    filas.reserve(lineas.size());
+    for (const auto& l : lineas) filas.push_back({{"linea", l}});
+    return filas;
+}
+
+}  // namespace
+
 bool llena_fiscal(Tablas& t, const std::vector<std::string>& lineas) {
     if (!t.abrir("fiscal")) return false;
     auto& fiscal = t.actual();
     bool ok = true;
     fiscal.recorre([&](dbf::Tabla& f) { return ok = f.borra(); });
-    if (!ok) return false;
-    std::vector<dbf::Valores> filas;
-    filas.reserve(lineas.size());
-    for (const auto& l : lineas) filas.push_back({{"linea", l}});
-    return fiscal.agrega_lote(filas);
+    return ok && fiscal.agrega_lote(filas_de(lineas));
 }
 
 bool escribe_fiscal(Tablas& t, const std::vector<std::string>& lineas, std::string& motivo) {
-    std::vector<dbf::Valores> filas;
-    filas.reserve(lineas.size());
-    for (const auto& l : lineas) filas.push_back({{"linea", l}});
-    return t.crea("fiscal", campos_de("fiscal"), filas, motivo);
+    return t.crea("fiscal", campos_de("fiscal"), filas_de(lineas), motivo);
 }
 
 std::vector<std::string> lineas_documento(const Estado& e, std::string_view texto,

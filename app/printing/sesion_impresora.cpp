@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "comun/texto.h"
+#include "data/sobrescribe.h"
 
 namespace tarvesk {
 
@@ -130,21 +131,6 @@ bool escribe_estatus(const std::filesystem::path& archivo, std::string_view text
     return false;
 }
 
-namespace {
-
-bool escribe_desde_el_principio(int fd, std::string_view texto) {
-    for (std::size_t hecho = 0; hecho < texto.size();) {
-        ssize_t n =
-            ::pwrite(fd, texto.data() + hecho, texto.size() - hecho, static_cast<off_t>(hecho));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        hecho += static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
-}  // namespace
-
 bool pon_estatus(const std::filesystem::path& archivo, std::string_view texto) {
     namespace fs = std::filesystem;
     std::error_code ec;
@@ -170,9 +156,8 @@ bool pon_estatus(const std::filesystem::path& archivo, std::string_view texto) {
             auto antes = lee_hasta_el_fin(fd, static_cast<std::size_t>(st.st_size));
             bool ok = antes && *antes == texto;
             if (!ok)
-                ok = escribe_desde_el_principio(fd, texto) &&
-                     ((antes && antes->size() <= texto.size()) ||
-                      ::ftruncate(fd, static_cast<off_t>(texto.size())) == 0);
+                ok = escribe_entero(fd, texto,
+                                    antes ? static_cast<off_t>(antes->size()) : st.st_size);
             if (::close(fd) != 0) ok = false;
             if (ok) return true;
             fs::remove(archivo, ec);
