@@ -10,6 +10,12 @@
 // buffer falls in the host process (the same replay takes up to 1.5 times
 // as long when called from a deeper stack), so a replay from this small
 // process is not the time the stand-in took inside the program.
+//
+// Beside it, the least reader of Zs (bench_zetas_minimo) is spawned as the
+// program is and makes the same calls on the same memory, writing only each
+// Z's answer: its time against the stand-in's own in its run is what any
+// reader pays for a process, a library and the answers, before tables,
+// checks or exports.
 #include <benchmark/benchmark.h>
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -82,21 +88,19 @@ void asienta(const fs::path& dir) {
     ::close(fd);
 }
 
-// The program's time, run as a user runs it.
-Tiempo corre_cli(const fs::path& dir, int n) {
-    std::string desde = "1", hasta = std::to_string(n), destino = (dir / "xls").string();
-    const char* args[] = {TARVESK_CLI,     "zetas",     desde.c_str(), hasta.c_str(), "--destino",
-                          destino.c_str(), "--carpeta", nullptr,       nullptr};
-    std::string carpeta = (dir / "tienda").string();
-    args[7] = carpeta.c_str();
+// A process's time, spawned as a user's shell spawns it, its output thrown
+// away.
+Tiempo corre(const std::vector<std::string>& orden) {
+    std::vector<char*> args;
+    for (const auto& a : orden) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
     posix_spawn_file_actions_t fa;
     posix_spawn_file_actions_init(&fa);
     posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
     auto t0 = Reloj_::now();
     pid_t pid;
-    if (posix_spawn(&pid, TARVESK_CLI, &fa, nullptr, const_cast<char**>(args), environ) != 0)
-        return {};
+    if (posix_spawn(&pid, args[0], &fa, nullptr, args.data(), environ) != 0) return {};
     int st = 0;
     rusage u{};
     wait4(pid, &st, 0, &u);
@@ -104,6 +108,33 @@ Tiempo corre_cli(const fs::path& dir, int n) {
     posix_spawn_file_actions_destroy(&fa);
     if (!WIFEXITED(st) || WEXITSTATUS(st) != 0) return {};
     return {std::chrono::duration<double>(t1 - t0).count(), cpu_de(u), u.ru_minflt};
+}
+
+// The program's time, run as a user runs it.
+Tiempo corre_cli(const fs::path& dir, int n) {
+    return corre({TARVESK_CLI, "zetas", "1", std::to_string(n), "--destino", (dir / "xls").string(),
+                  "--carpeta", (dir / "tienda").string()});
+}
+
+// The calls of `diario` for the least reader of Zs (bench_zetas_minimo): a
+// Z's answer is the one asked for right after its reading command. False
+// when a call does not fit its format.
+bool escribe_llamadas(const std::vector<prueba::Llamada>& diario, const fs::path& ruta, int n) {
+    std::ofstream f(ruta, std::ios::trunc);
+    int zetas = 0;
+    for (std::size_t i = 0; i < diario.size(); ++i) {
+        const auto& c = diario[i];
+        const bool zeta = c.op == "PFultimo" && i > 0 && diario[i - 1].op == "PFcomando";
+        zetas += zeta;
+        if (c.args.size() > 3) return false;
+        f << (zeta ? '*' : '-') << '\t' << c.op;
+        for (const auto& a : c.args) {
+            if (a.find_first_of("\t\n") != std::string::npos) return false;
+            f << '\t' << a;
+        }
+        f << '\n';
+    }
+    return zetas == n && static_cast<bool>(f.flush());
 }
 
 // What the stand-in says it spent answering the calls of `diario`, in seconds;
@@ -172,12 +203,14 @@ void BM_Zetas(benchmark::State& st) {
         return;
     }
     memoria(dir / "pnp" / "antes.txt", n);
+    fs::create_directories(dir / "minimo");
     // The machine is shared: each run is paired with the stand-in's own time
     // in it; the best of the runs is shown beside.
     double mejor = 1e9, propio_mejor = 1e9, cpu_mejor = 1e9;
     long fallos = 0;
     Tiempo replay{1e9, 1e9, 0};
-    std::vector<double> razones;  // each run against the stand-in's time in it
+    std::vector<double> razones;         // each run against the stand-in's time in it
+    std::vector<double> razones_minimo;  // the least reader's, the same way
     for (auto _ : st) {
         fs::copy_file(dir / "pnp" / "antes.txt", dir / "pnp" / "memoria.txt",
                       fs::copy_options::overwrite_existing);
@@ -195,11 +228,28 @@ void BM_Zetas(benchmark::State& st) {
         fs::remove(dir / "pnp" / "repetido.jsonl");
         asienta(dir);
         Tiempo i = repite(diario);
-        if (c.pared < 0 || suyo <= 0 || i.pared < 0 ||
+        // The least reader, spawned as the program is, on the same memory.
+        fs::copy_file(dir / "pnp" / "antes.txt", dir / "pnp" / "memoria.txt",
+                      fs::copy_options::overwrite_existing);
+        ::setenv("TARVESK_PNP_DIARIO", (dir / "pnp" / "minimo.jsonl").c_str(), 1);
+        fs::remove(dir / "pnp" / "minimo.jsonl");
+        const bool llamadas = escribe_llamadas(diario, dir / "pnp" / "llamadas.txt", n);
+        asienta(dir);
+        Tiempo m = llamadas
+                       ? corre({TARVESK_MINIMO, TARVESK_PNP,
+                                (dir / "pnp" / "llamadas.txt").string(), (dir / "minimo").string()})
+                       : Tiempo{};
+        const double suyo_minimo = propio(prueba::lee_diario(dir / "pnp" / "minimo.jsonl"));
+        if (c.pared < 0 || suyo <= 0 || i.pared < 0 || m.pared < 0 || suyo_minimo <= 0 ||
             diario.size() < static_cast<std::size_t>(n)) {
             st.SkipWithError("la lectura de las Z fall\xC3\xB3");
             break;
         }
+        if (suyo_minimo > m.pared) {
+            st.SkipWithError("el tiempo propio de la impresora supera el del lector m\xC3\xADnimo");
+            break;
+        }
+        razones_minimo.push_back(m.pared / suyo_minimo);
         // The printer's time is part of the program's: more would be a fault
         // of the measure, never a ratio below 1.
         if (suyo > c.pared) {
@@ -228,6 +278,8 @@ void BM_Zetas(benchmark::State& st) {
     st.counters["razon_mayor"] = razones.back();
     st.counters["razon_menor"] = razones.front();
     st.counters["meta"] = 1.10;
+    std::sort(razones_minimo.begin(), razones_minimo.end());
+    st.counters["razon_minimo"] = razones_minimo[razones_minimo.size() / 2];
     st.counters["s_repeticion"] = replay.pared;
     st.counters["razon_repeticion"] = mejor / replay.pared;
     st.counters["razon_cpu_repeticion"] = cpu_mejor / replay.cpu;
