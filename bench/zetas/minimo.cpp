@@ -3,7 +3,7 @@
 // its own. Nothing else: no tables, no checks, no exports. Its time against
 // the stand-in's own shows what any reader of Zs pays besides the printer.
 //
-//   bench_zetas_minimo LIBRARY CALLS FOLDER
+//   zetas-minimo LIBRARY CALLS FOLDER
 //
 // CALLS holds a call a line: a mark ('*' when its answer is a Z's, '-'
 // otherwise), the operation and up to three arguments, separated by tabs.

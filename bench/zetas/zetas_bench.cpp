@@ -11,7 +11,7 @@
 // as long when called from a deeper stack), so a replay from this small
 // process is not the time the stand-in took inside the program.
 //
-// Beside it, the least reader of Zs (bench_zetas_minimo) is spawned as the
+// Beside it, the least reader of Zs (zetas-minimo) is spawned as the
 // program is and makes the same calls on the same memory, writing only each
 // Z's answer: its time against the stand-in's own in its run is what any
 // reader pays for a process, a library and the answers, before tables,
@@ -116,7 +116,7 @@ Tiempo corre_cli(const fs::path& dir, int n) {
                   "--carpeta", (dir / "tienda").string()});
 }
 
-// The calls of `diario` for the least reader of Zs (bench_zetas_minimo): a
+// The calls of `diario` for the least reader of Zs (zetas-minimo): a
 // Z's answer is the one asked for right after its reading command. False
 // when a call does not fit its format.
 bool escribe_llamadas(const std::vector<prueba::Llamada>& diario, const fs::path& ruta, int n) {
