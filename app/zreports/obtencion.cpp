@@ -263,7 +263,7 @@ bool ObtencionZ::lee_respuestas(const RangoZ& rango, const DescriptorFamilia& fa
                 continue;  // not written by this pass
             texto = &leida->second;
         }
-        if (recorta(*texto).empty()) continue;
+        if (recorta_der_vista(*texto).empty()) continue;  // only blanks
         r.leidos.push_back(lee_zeta(*texto, *trama, familia, maquina, n));
     }
     return true;

@@ -1,6 +1,8 @@
 #include "trama.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cstdint>
 
 #include "comun/texto.h"
 
@@ -17,29 +19,41 @@ RegistroTrama registro_trama(std::string nombre, int inicio, int largo, int vect
     return r;
 }
 
-std::vector<std::string_view> por_comas(std::string_view texto) {
-    std::vector<std::string_view> campos;
-    for (std::size_t desde = 0;;) {
+std::size_t por_comas(std::string_view texto, std::span<std::string_view> campos) {
+    std::size_t k = 0;
+    for (std::size_t desde = 0;; ++k) {
         std::size_t coma = texto.find(',', desde);
-        campos.push_back(texto.substr(desde, coma == std::string_view::npos ? coma : coma - desde));
-        if (coma == std::string_view::npos) return campos;
+        if (k < campos.size())
+            campos[k] = texto.substr(desde, coma == std::string_view::npos ? coma : coma - desde);
+        if (coma == std::string_view::npos) return k + 1;
         desde = coma + 1;
     }
 }
 
-std::string campo_separado(const std::vector<std::string_view>& campos, int numero) {
+std::vector<std::string_view> por_comas(std::string_view texto) {
+    std::vector<std::string_view> campos(
+        static_cast<std::size_t>(std::count(texto.begin(), texto.end(), ',')) + 1);
+    por_comas(texto, campos);
+    return campos;
+}
+
+std::string_view campo_separado(std::span<const std::string_view> campos, int numero) {
     if (numero <= 0) return {};
     if (static_cast<std::size_t>(numero) > campos.size()) return "0";
-    return std::string(campos[static_cast<std::size_t>(numero) - 1]);
+    return campos[static_cast<std::size_t>(numero) - 1];
 }
 
 std::string campo_separado(std::string_view texto, int numero) {
-    return campo_separado(por_comas(texto), numero);
+    return std::string(campo_separado(por_comas(texto), numero));
+}
+
+std::string_view tramo_fijo_vista(std::string_view texto, int inicio, int largo) {
+    if (inicio <= 0 || largo <= 0 || static_cast<size_t>(inicio) > texto.size()) return {};
+    return texto.substr(inicio - 1, largo);
 }
 
 std::string tramo_fijo(std::string_view texto, int inicio, int largo) {
-    if (inicio <= 0 || largo <= 0 || static_cast<size_t>(inicio) > texto.size()) return {};
-    return std::string(texto.substr(inicio - 1, largo));
+    return std::string(tramo_fijo_vista(texto, inicio, largo));
 }
 
 std::string extrae(std::string_view respuesta, const RegistroTrama& r, bool por_comas) {
@@ -62,6 +76,39 @@ dbf::Fecha fecha_aammdd(std::string_view v) {
     return {anio, mes, dia};
 }
 
+namespace {
+
+// Digits with an optional decimal point, read exactly when they can be: up
+// to 15 significant digits make an integer a double holds exactly, and a
+// power of ten up to 1e22 is exact too, so one division rounds once, as a
+// full decimal reading does. False when the text needs that reading.
+bool decimal_corto(std::string_view v, double& n) {
+    static constexpr double potencias[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                           1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                           1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    std::uint64_t m = 0;
+    int cifras = 0, decimales = 0;
+    bool punto = false, alguna = false;
+    for (char c : v) {
+        if (c >= '0' && c <= '9') {
+            alguna = true;
+            if (punto) ++decimales;
+            if (m == 0 && c == '0') continue;  // a leading zero adds no digit
+            if (++cifras > 15) return false;
+            m = m * 10 + static_cast<std::uint64_t>(c - '0');
+        } else if (c == '.' && !punto) {
+            punto = true;
+        } else {
+            break;  // what follows is not read
+        }
+    }
+    if (!alguna || decimales > 22) return false;
+    n = static_cast<double>(m) / potencias[decimales];
+    return true;
+}
+
+}  // namespace
+
 double monto(std::string_view v) {
     size_t i = 0;
     while (i < v.size() && (v[i] == ' ' || v[i] == '\t')) ++i;
@@ -69,8 +116,10 @@ double monto(std::string_view v) {
     if (i < v.size() && (v[i] == '+' || v[i] == '-')) negativo = v[i++] == '-';
     if (i < v.size() && (v[i] == '+' || v[i] == '-')) return 0;
     double n = 0;
-    auto r = std::from_chars(v.data() + i, v.data() + v.size(), n, std::chars_format::fixed);
-    if (r.ec != std::errc{}) return 0;
+    if (!decimal_corto(v.substr(i), n)) {
+        auto r = std::from_chars(v.data() + i, v.data() + v.size(), n, std::chars_format::fixed);
+        if (r.ec != std::errc{}) return 0;
+    }
     return (negativo ? -n : n) / 100;
 }
 

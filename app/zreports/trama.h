@@ -1,6 +1,7 @@
 #pragma once
 // Z layouts: where each of the 22 Z values sits in a printer's Z answer, and
 // reading one value out of an answer through its layout record.
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,12 +29,16 @@ RegistroTrama registro_trama(std::string nombre, int inicio, int largo, int vect
 
 // Field `numero` (from 1) of `texto` split on commas: "" for 0, "0" beyond the last.
 std::string campo_separado(std::string_view texto, int numero);
-// The same out of a text already split: `campos` = por_comas(texto).
+// The same out of a text already split: `campos` = por_comas(texto), as a
+// view into the text (or into a literal).
 std::vector<std::string_view> por_comas(std::string_view texto);
-std::string campo_separado(const std::vector<std::string_view>& campos, int numero);
+// The same into `campos`, as many as fit; how many fields the text has.
+std::size_t por_comas(std::string_view texto, std::span<std::string_view> campos);
+std::string_view campo_separado(std::span<const std::string_view> campos, int numero);
 // `largo` characters from position `inicio` (from 1), shorter or empty at
 // the end of the text; "" for position 0.
 std::string tramo_fijo(std::string_view texto, int inicio, int largo);
+std::string_view tramo_fijo_vista(std::string_view texto, int inicio, int largo);
 
 // The raw value of a record: comma fields (PNP answers and comma samples) or
 // fixed positions.

@@ -1,5 +1,6 @@
 #include "zeta.h"
 
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -19,13 +20,23 @@ RegistroZ lee_zeta(std::string_view respuesta, const std::vector<RegistroTrama>&
     z.maquina = maquina;
     z.zeta = ceros(numero, 4);
     const bool comas = familia.zeta_por_comas;
-    // A comma-separated answer is split once, not scanned again for each field.
-    const std::vector<std::string_view> campos =
-        comas ? por_comas(respuesta) : std::vector<std::string_view>{};
-    auto valor = [&](size_t k) -> std::string {
+    // A comma-separated answer is split once, not scanned again for each
+    // field; the few dozen fields of a printer's answer on the stack.
+    std::array<std::string_view, 64> en_pila;
+    std::vector<std::string_view> largas;
+    std::span<const std::string_view> campos;
+    if (comas) {
+        if (std::size_t n = por_comas(respuesta, en_pila); n <= en_pila.size()) {
+            campos = std::span<const std::string_view>(en_pila.data(), n);
+        } else {
+            largas = por_comas(respuesta);
+            campos = largas;
+        }
+    }
+    auto valor = [&](size_t k) -> std::string_view {
         if (k >= trama.size()) return {};
         return comas ? campo_separado(campos, trama[k].vector)
-                     : tramo_fijo(respuesta, trama[k].inicio, trama[k].largo);
+                     : tramo_fijo_vista(respuesta, trama[k].inicio, trama[k].largo);
     };
     z.fecha = fecha_aammdd(valor(0));
     z.hasta = valor(1);

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <charconv>
+#include <cstdint>
+
 #include "zreports/rango.h"
 #include "zreports/zeta.h"
 
@@ -58,6 +62,38 @@ TEST(Trama, FechasYMontos) {
         {"0", 0},
     };
     for (const auto& m : montos) EXPECT_DOUBLE_EQ(monto(m.v), m.esperado) << m.v;
+}
+
+// Every amount reads to the bit as a full decimal reading of its digits
+// reads it: short ones, long ones, many decimals, and what is not a number.
+TEST(Trama, MontoComoLecturaDecimalCompleta) {
+    const char* textos[] = {"000000000101",
+                            "0.1",
+                            "123456789012345",
+                            "1234567890123456",
+                            "9007199254740993",
+                            "999999999999999.9",
+                            "0.30000000000000004",
+                            "1.0000000000000000000000001",
+                            "000000000000000000000000000012.34",
+                            "0.0000000000000000000001",
+                            "0.00000000000000000000001",
+                            "98765.4321098",
+                            ".5",
+                            "5.",
+                            ".",
+                            "1.2.3",
+                            "1e5",
+                            "inf",
+                            "nan",
+                            "7 8"};
+    for (std::string_view t : textos) {
+        double n = 0;
+        auto r = std::from_chars(t.data(), t.data() + t.size(), n, std::chars_format::fixed);
+        const double esperado = r.ec == std::errc{} ? n / 100 : 0;
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(monto(t)), std::bit_cast<std::uint64_t>(esperado))
+            << t;
+    }
 }
 
 TEST(Trama, UnaZSeLeePorFamilia) {
