@@ -295,8 +295,10 @@ bool Tabla::crea(const fs::path& ruta, const std::vector<Campo>& dados, std::str
 }
 
 bool Tabla::crea_con(const fs::path& ruta, const std::vector<Campo>& dados,
-                     const std::vector<Valores>& registros, std::string& error, bool& creada) {
+                     const std::vector<Valores>& registros, std::string& error, bool& creada,
+                     Archivo* hecho) {
     creada = false;
+    if (hecho) *hecho = {};
     std::vector<Campo> campos;
     int nulos = 0;
     bool memo = false;
@@ -392,43 +394,13 @@ bool Tabla::crea_con(const fs::path& ruta, const std::vector<Campo>& dados,
         }
     }
 
-    // A table someone else holds is not replaced under them; the one made
-    // here is held until it is written.
-    int fd = ::open(ruta.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
-    if (fd < 0) {
-        error = "No se puede crear el archivo " + ruta.string() + ": " + mensaje_errno(errno);
-        return false;
-    }
-    if (!cerrojo(fd, F_WRLCK, kTablaDesde, kMarca - kTablaDesde + 1)) {
-        ::close(fd);
-        error = "El archivo " + ruta.string() + " está en uso por otro proceso"_1252;
-        return false;
-    }
-    auto escribe_nuevo = [&](int d, const fs::path& p, const std::string& datos) {
-        struct stat st {};
-        bool ok = ::fstat(d, &st) == 0 && escribe_entero(d, datos, st.st_size);
-        int e = ok ? 0 : errno;
-        if (::close(d) != 0 && ok) {
-            e = errno;
-            ok = false;
-        }
-        if (!ok) error = "No se puede crear el archivo " + p.string() + ": " + mensaje_errno(e);
-        return ok;
-    };
-    std::error_code ec;
-    // An old memo file beside it goes, under whatever spelling it has.
-    fs::path fpt = ruta;
-    fpt.replace_extension(".fpt");
-    if (auto viejo = busca_sin_caso(fpt.has_parent_path() ? fpt.parent_path() : fs::path("."),
-                                    fpt.filename().string()))
-        fs::remove(*viejo, ec);
-    if (!escribe_nuevo(fd, ruta, con_registros.empty() ? h : con_registros)) return false;
+    if (!escribe_nueva(ruta, con_registros.empty() ? h : con_registros, error)) return false;
     if (memo) {
         std::string mh(512, '\0');
         auto* m = reinterpret_cast<unsigned char*>(mh.data());
         pon_be32(m, 512 / 64);  // next free block
         m[7] = 64;              // block size
-        fpt = ruta;
+        fs::path fpt = ruta;
         fpt.replace_extension(".fpt");
         int e = 0;
         if (!sobrescribe(fpt, mh, e)) {
@@ -441,6 +413,13 @@ bool Tabla::crea_con(const fs::path& ruta, const std::vector<Campo>& dados,
         error = motivo;
         return false;
     }
+    if (hecho && !memo) {
+        hecho->bytes = con_registros.empty() ? std::move(h) : std::move(con_registros);
+        hecho->cabecera = cabecera;
+        hecho->largo = largo;
+        hecho->cuenta = static_cast<std::uint32_t>(registros.size());
+        return true;
+    }
     if (registros.empty() || !con_registros.empty()) return true;
     auto t = abre(ruta, Apertura::exclusiva, error);
     if (!t) return false;
@@ -449,6 +428,64 @@ bool Tabla::crea_con(const fs::path& ruta, const std::vector<Campo>& dados,
         return false;
     }
     return true;
+}
+
+bool Tabla::escribe_nueva(const fs::path& ruta, std::string_view datos, std::string& error) {
+    // A table someone else holds is not replaced under them; the one made
+    // here is held until it is written.
+    int fd = ::open(ruta.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        error = "No se puede crear el archivo " + ruta.string() + ": " + mensaje_errno(errno);
+        return false;
+    }
+    if (!cerrojo(fd, F_WRLCK, kTablaDesde, kMarca - kTablaDesde + 1)) {
+        ::close(fd);
+        error = "El archivo " + ruta.string() + " está en uso por otro proceso"_1252;
+        return false;
+    }
+    std::error_code ec;
+    // An old memo file beside it goes, under whatever spelling it has.
+    fs::path fpt = ruta;
+    fpt.replace_extension(".fpt");
+    if (auto viejo = busca_sin_caso(fpt.has_parent_path() ? fpt.parent_path() : fs::path("."),
+                                    fpt.filename().string()))
+        fs::remove(*viejo, ec);
+    struct stat st {};
+    bool ok = ::fstat(fd, &st) == 0 && escribe_entero(fd, datos, st.st_size);
+    int e = ok ? 0 : errno;
+    if (::close(fd) != 0 && ok) {
+        e = errno;
+        ok = false;
+    }
+    if (!ok) error = "No se puede crear el archivo " + ruta.string() + ": " + mensaje_errno(e);
+    return ok;
+}
+
+bool Tabla::crea_como(const fs::path& ruta, const Archivo& hecho, std::uint32_t n,
+                      std::string& error) {
+    if (n > hecho.cuenta ||
+        hecho.bytes.size() != hecho.cabecera + std::size_t(hecho.cuenta) * hecho.largo + 1) {
+        error = "No hay registros que copiar a " + ruta.string();
+        return false;
+    }
+    // The same bytes when it holds them all, written today; else its header
+    // with the new count and date before its last records.
+    const Fecha f = hoy(nullptr);
+    const auto* u = reinterpret_cast<const unsigned char*>(hecho.bytes.data());
+    const bool de_hoy = u[1] == static_cast<unsigned char>(f.anio - 1900) &&
+                        u[2] == static_cast<unsigned char>(f.mes) &&
+                        u[3] == static_cast<unsigned char>(f.dia);
+    if (n == hecho.cuenta && de_hoy) return escribe_nueva(ruta, hecho.bytes, error);
+    std::string datos;
+    datos.reserve(hecho.cabecera + std::size_t(n) * hecho.largo + 1);
+    datos.append(hecho.bytes, 0, hecho.cabecera);
+    datos.append(hecho.bytes, hecho.cabecera + std::size_t(hecho.cuenta - n) * hecho.largo);
+    auto* h = reinterpret_cast<unsigned char*>(datos.data());
+    h[1] = static_cast<unsigned char>(f.anio - 1900);
+    h[2] = static_cast<unsigned char>(f.mes);
+    h[3] = static_cast<unsigned char>(f.dia);
+    pon_le32(h + 4, n);
+    return escribe_nueva(ruta, datos, error);
 }
 
 Tabla::~Tabla() {

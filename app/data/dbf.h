@@ -87,8 +87,19 @@ class Tabla {
     // The same table holding `registros` from the start, all written at once
     // while the new table is held. False with the reason; `creada` then tells
     // whether the table was made (empty) and only a value did not fit.
+    // With `hecho`, a table without memos hands over the bytes it was written
+    // with, for copies of it (crea_como); otherwise `hecho` is left empty.
+    struct Archivo {
+        std::string bytes;  // header, records and end mark
+        std::uint32_t cabecera = 0, largo = 0, cuenta = 0;
+    };
     static bool crea_con(const std::filesystem::path& ruta, const std::vector<Campo>& campos,
-                         const std::vector<Valores>& registros, std::string& error, bool& creada);
+                         const std::vector<Valores>& registros, std::string& error, bool& creada,
+                         Archivo* hecho = nullptr);
+    // A new table holding the last `n` records of the table `hecho` was
+    // written with, its fields and today's date, written as crea_con writes.
+    static bool crea_como(const std::filesystem::path& ruta, const Archivo& hecho, std::uint32_t n,
+                          std::string& error);
 
     ~Tabla();
     Tabla(const Tabla&) = delete;
@@ -159,6 +170,10 @@ class Tabla {
 
   private:
     Tabla() = default;
+    // The new file `datos` at `ruta`, held while it is written over any old
+    // one, with an old memo file beside it removed.
+    static bool escribe_nueva(const std::filesystem::path& ruta, std::string_view datos,
+                              std::string& error);
     struct Memo;
     bool valida(std::string& error);
     std::uint64_t bloque_memo(const Campo& c) const;

@@ -272,14 +272,14 @@ fs::path Tablas::en_trabajo(std::string_view nombre) const {
 
 bool Tablas::crea_en_trabajo(std::string_view nombre, const std::vector<dbf::Campo>& campos,
                              bool forzar_exclusiva, const std::vector<dbf::Valores>* registros,
-                             std::string* motivo) {
+                             std::string* motivo, dbf::Tabla::Archivo* hecho) {
     f_cerrar(nombre);
     fs::path ruta = en_trabajo(nombre);
     std::string error;
     bool antes = e_.swexclusivo;
     if (forzar_exclusiva) e_.swexclusivo = true;
     bool creada = false;
-    bool ok = registros ? dbf::Tabla::crea_con(ruta, campos, *registros, error, creada)
+    bool ok = registros ? dbf::Tabla::crea_con(ruta, campos, *registros, error, creada, hecho)
                         : dbf::Tabla::crea(ruta, campos, error);
     // Made without the records: open and empty, the reason for the caller.
     const bool sin_registros = !ok && creada;
@@ -308,11 +308,12 @@ void Tablas::duplica(std::string_view fuente, std::string_view destinos) {
 }
 
 bool Tablas::duplica(std::string_view fuente, std::string_view destino,
-                     const std::vector<dbf::Valores>& registros, std::string& motivo) {
+                     const std::vector<dbf::Valores>& registros, std::string& motivo,
+                     dbf::Tabla::Archivo* hecho) {
     const std::string antes = actual_;
     if (!abrir(fuente)) return false;
     std::vector<dbf::Campo> campos = actual().campos();
-    bool ok = crea_en_trabajo(recorta(destino), campos, true, &registros, &motivo);
+    bool ok = crea_en_trabajo(recorta(destino), campos, true, &registros, &motivo, hecho);
     if (abierta(recorta(destino))) actual_ = antes;
     return ok;
 }

@@ -56,9 +56,11 @@ class Tablas {
     // One target made holding `registros`, in one write. False when it was
     // not made, or when the records could not all be written (the reason in
     // `motivo`; the target is then open and empty). Once the target is open
-    // the current table is the one before.
+    // the current table is the one before. With `hecho`, the bytes it was
+    // written with (dbf::Tabla::crea_con).
     bool duplica(std::string_view fuente, std::string_view destino,
-                 const std::vector<dbf::Valores>& registros, std::string& motivo);
+                 const std::vector<dbf::Valores>& registros, std::string& motivo,
+                 dbf::Tabla::Archivo* hecho = nullptr);
 
     // A new empty table `nombre` in the working folder with these fields,
     // replacing one there; open under its name and current. (fiscal, salida)
@@ -103,7 +105,7 @@ class Tablas {
     bool crea_en_trabajo(std::string_view nombre, const std::vector<dbf::Campo>& campos,
                          bool forzar_exclusiva,
                          const std::vector<dbf::Valores>* registros = nullptr,
-                         std::string* motivo = nullptr);
+                         std::string* motivo = nullptr, dbf::Tabla::Archivo* hecho = nullptr);
     static std::string clave(std::string_view alias);
 
     Estado& e_;

@@ -84,7 +84,7 @@ bool exporta_zetas(const std::vector<RegistroZ>& registros, const std::vector<db
 
 bool exporta_valores(const std::vector<dbf::Valores>& lote, const std::vector<dbf::Campo>& todos,
                      const std::filesystem::path& carpeta, const std::string& base,
-                     std::string& error) {
+                     std::string& error, const dbf::Tabla::Archivo* hecho) {
     std::vector<dbf::Campo> campos;  // the hidden null-flags field is the engine's own
     for (const auto& c : todos)
         if (c.tipo != '0') campos.push_back(c);
@@ -99,7 +99,14 @@ bool exporta_valores(const std::vector<dbf::Valores>& lote, const std::vector<db
     }
     auto tabla = carpeta / (base + ".dbf");
     std::string motivo;
-    if (bool creada = false; !dbf::Tabla::crea_con(tabla, campos, lote, motivo, creada)) {
+    if (hecho && hecho->cuenta >= lote.size() && !hecho->bytes.empty()) {
+        if (!dbf::Tabla::crea_como(tabla, *hecho, static_cast<std::uint32_t>(lote.size()),
+                                   motivo)) {
+            error = "No se pudo escribir en la carpeta de destino: " + carpeta.string() + " (" +
+                    motivo + ")";
+            return false;
+        }
+    } else if (bool creada = false; !dbf::Tabla::crea_con(tabla, campos, lote, motivo, creada)) {
         error = creada ? "No se pudo escribir el archivo: " + tabla.string() + " (" + motivo + ")"
                        : "No se pudo escribir en la carpeta de destino: " + carpeta.string() +
                              " (" + motivo + ")";

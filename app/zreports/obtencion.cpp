@@ -295,7 +295,8 @@ ResultadoZ ObtencionZ::procesa(const RangoZ& rango, const DescriptorFamilia& fam
     rangos_factura(r.leidos);
     auto lote = lote_de(r.leidos);
     std::string motivo;
-    const bool escrita = tablas_.duplica("zzeta", "zetas", lote, motivo);
+    dbf::Tabla::Archivo hecho;  // the export's table is the same file, or its last records
+    const bool escrita = tablas_.duplica("zzeta", "zetas", lote, motivo, &hecho);
     dbf::Tabla* zetas = tablas_.tabla("zetas");
     if (!zetas) return ResultadoZ{};  // not made: nothing counts as read
     const std::vector<dbf::Campo> campos = zetas->campos();
@@ -325,11 +326,16 @@ ResultadoZ ObtencionZ::procesa(const RangoZ& rango, const DescriptorFamilia& fam
     std::vector<dbf::Valores> pedidos;
     pedidos.reserve(lote.size());
     const std::string primera = ceros(rango.desde, 4);
-    for (std::size_t i = 0; i < r.leidos.size(); ++i)
-        if (r.leidos[i].zeta >= primera) pedidos.push_back(std::move(lote[i]));
+    bool ultimos = true;  // those asked for are the last ones read
+    for (std::size_t i = 0; i < r.leidos.size(); ++i) {
+        if (r.leidos[i].zeta >= primera)
+            pedidos.push_back(std::move(lote[i]));
+        else
+            ultimos = ultimos && pedidos.empty();
+    }
     std::string base = nombre_exportacion(maquina, rango);
     std::string error;
-    if (!exporta_valores(pedidos, campos, destino_, base, error)) {
+    if (!exporta_valores(pedidos, campos, destino_, base, error, ultimos ? &hecho : nullptr)) {
         aviso(error, Icono::alto);
         return r;
     }

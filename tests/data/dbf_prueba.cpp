@@ -221,6 +221,37 @@ TEST(Dbf, UnaTablaNaceConSusRegistros) {
     EXPECT_EQ(m->memo("nota"), "larga");
 }
 
+// A copy of a table made with its records, holding all of them or only the
+// last ones, is the file crea_con writes for those records; an old memo file
+// beside it goes. A memo table hands over no bytes to copy.
+TEST(Dbf, UnaCopiaDeLosUltimosRegistrosEsLaTablaQueLosTiene) {
+    Carpeta c;
+    const std::vector<Campo> campos = {campo_c("linea", 10), campo_n("n", 6, 2), campo_d("dia")};
+    const std::vector<Valores> lote = {{{"linea", "uno"}, {"n", 1.5}, {"dia", Fecha{2024, 2, 29}}},
+                                       {{"linea", "dos"}, {"n", -2.0}},
+                                       {{"n", 3LL}}};
+    std::string error;
+    bool creada = false;
+    Tabla::Archivo hecho;
+    ASSERT_TRUE(Tabla::crea_con(c / "a.dbf", campos, lote, error, creada, &hecho)) << error;
+    EXPECT_EQ(hecho.bytes, lee_archivo(c / "a.dbf"));
+    EXPECT_EQ(hecho.cuenta, 3u);
+    for (std::uint32_t n : {3u, 2u, 0u}) {
+        const std::vector<Valores> ultimos(lote.end() - n, lote.end());
+        ASSERT_TRUE(Tabla::crea_con(c / "esperada.dbf", campos, ultimos, error, creada)) << error;
+        prueba::escribe_archivo(c / "copia.dbf", std::string(5000, 'x'));
+        prueba::escribe_archivo(c / "COPIA.FPT", "vieja");
+        ASSERT_TRUE(Tabla::crea_como(c / "copia.dbf", hecho, n, error)) << error;
+        EXPECT_EQ(lee_archivo(c / "copia.dbf"), lee_archivo(c / "esperada.dbf")) << n;
+        EXPECT_FALSE(fs::exists(c / "COPIA.FPT")) << n;
+    }
+    EXPECT_FALSE(Tabla::crea_como(c / "copia.dbf", hecho, 4, error));
+
+    ASSERT_TRUE(Tabla::crea_con(c / "m.dbf", kCampos, {{{"nombre", "x"}}}, error, creada, &hecho))
+        << error;
+    EXPECT_TRUE(hecho.bytes.empty());
+}
+
 // Values find their field by name whatever their order; where two fields
 // share a name, the first of them takes the value.
 TEST(Dbf, CadaValorVaASuCampoEnCualquierOrden) {
