@@ -45,42 +45,43 @@ void entrada(std::string& s, std::u16string_view nombre, uint8_t tipo, uint32_t 
 
 }  // namespace
 
-std::optional<std::string> documento_compuesto(std::u16string_view nombre_flujo,
-                                               std::string_view flujo) {
-    if (nombre_flujo.size() > 31) return std::nullopt;
-    uint32_t tamano =
-        static_cast<uint32_t>(flujo.size() < kFlujoMinimo ? kFlujoMinimo : flujo.size());
-    if (flujo.size() > UINT32_MAX / 2) return std::nullopt;
+bool envuelve_compuesto(std::u16string_view nombre_flujo, std::string& s) {
+    static_assert(cabecera_compuesto == kSector);
+    if (nombre_flujo.size() > 31 || s.size() < kSector) return false;
+    const std::size_t largo = s.size() - kSector;
+    uint32_t tamano = static_cast<uint32_t>(largo < kFlujoMinimo ? kFlujoMinimo : largo);
+    if (largo > UINT32_MAX / 2) return false;
     uint32_t datos = sectores(tamano);
     uint32_t directorio = datos;  // one sector: root, the stream and two unused entries
     uint32_t fat = 1;
     while (fat * kPorSectorFat < datos + 1 + fat) ++fat;
-    if (fat > kFatEnCabecera) return std::nullopt;
+    if (fat > kFatEnCabecera) return false;
 
-    std::string s;
-    s.reserve(kSector * (1 + datos + 1 + fat));
+    std::string h;
+    h.reserve(kSector);
     const unsigned char firma[8] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
-    s.append(reinterpret_cast<const char*>(firma), 8);
-    s.append(16, '\0');
-    pon16(s, 0x003E);  // minor version
-    pon16(s, 0x0003);  // major version 3: 512-byte sectors
-    pon16(s, 0xFFFE);  // little-endian
-    pon16(s, 9);       // sector size 2^9
-    pon16(s, 6);       // mini sector size 2^6
-    s.append(6, '\0');
-    pon32(s, 0);  // directory sectors (always 0 in version 3)
-    pon32(s, fat);
-    pon32(s, directorio);
-    pon32(s, 0);
-    pon32(s, kFlujoMinimo);  // mini stream cut-off
-    pon32(s, kFinCadena);    // no mini FAT
-    pon32(s, 0);
-    pon32(s, kFinCadena);  // no DIFAT sectors
-    pon32(s, 0);
-    for (uint32_t i = 0; i < kFatEnCabecera; ++i) pon32(s, i < fat ? directorio + 1 + i : kLibre);
+    h.append(reinterpret_cast<const char*>(firma), 8);
+    h.append(16, '\0');
+    pon16(h, 0x003E);  // minor version
+    pon16(h, 0x0003);  // major version 3: 512-byte sectors
+    pon16(h, 0xFFFE);  // little-endian
+    pon16(h, 9);       // sector size 2^9
+    pon16(h, 6);       // mini sector size 2^6
+    h.append(6, '\0');
+    pon32(h, 0);  // directory sectors (always 0 in version 3)
+    pon32(h, fat);
+    pon32(h, directorio);
+    pon32(h, 0);
+    pon32(h, kFlujoMinimo);  // mini stream cut-off
+    pon32(h, kFinCadena);    // no mini FAT
+    pon32(h, 0);
+    pon32(h, kFinCadena);  // no DIFAT sectors
+    pon32(h, 0);
+    for (uint32_t i = 0; i < kFatEnCabecera; ++i) pon32(h, i < fat ? directorio + 1 + i : kLibre);
+    s.replace(0, kSector, h);
 
-    s.append(flujo);
-    s.append(tamano - flujo.size(), '\0');
+    s.reserve(std::size_t(kSector) * (1 + datos + 1 + fat));
+    s.append(tamano - largo, '\0');
     rellena_sector(s);
 
     entrada(s, u"Root Entry", 5, 1, kFinCadena, 0);
@@ -98,7 +99,7 @@ std::optional<std::string> documento_compuesto(std::u16string_view nombre_flujo,
             v = kSectorFat;
         pon32(s, v);
     }
-    return s;
+    return true;
 }
 
 }  // namespace tarvesk

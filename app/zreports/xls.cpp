@@ -136,15 +136,27 @@ struct TablaCadenas {
     std::vector<std::string_view> cadenas;  // Windows-1252
     std::unordered_map<std::string_view, uint32_t> indice;
     uint32_t usos = 0;
+    size_t caracteres = 0;  // of the distinct strings
 
     uint32_t agrega(std::string_view cp1252) {
         ++usos;
         auto [it, nueva] = indice.try_emplace(cp1252, static_cast<uint32_t>(cadenas.size()));
-        if (nueva) cadenas.push_back(cp1252);
+        if (nueva) {
+            cadenas.push_back(cp1252);
+            caracteres += cp1252.size();
+        }
         return it->second;
     }
 
-    void escribe(std::string& s) const {
+    // Its records' bytes at most, for room made beforehand.
+    size_t largo_maximo() const {
+        const size_t cuerpo = 8 + 3 * cadenas.size() + 2 * caracteres;
+        return cuerpo + 5 * (cuerpo / (kMaxRegistro - 8) + 1) + 4 + 2 +
+               8 * (cadenas.size() / 8 + 1);
+    }
+
+    // `base`: where the workbook stream starts in `s`.
+    void escribe(std::string& s, size_t base) const {
         uint16_t por_cubo = static_cast<uint16_t>(std::max<size_t>(8, cadenas.size() / 128 + 1));
         std::string ext;
         pon16(ext, por_cubo);
@@ -172,7 +184,7 @@ struct TablaCadenas {
                 abre(0x003C);
             }
             if (i % por_cubo == 0) {
-                pon32(ext, static_cast<uint32_t>(s.size()));
+                pon32(ext, static_cast<uint32_t>(s.size() - base));
                 pon16(ext, static_cast<uint16_t>(s.size() - inicio));
                 pon16(ext, 0);
             }
@@ -315,15 +327,21 @@ std::optional<std::string> libro_xls(const HojaXls& hoja, const std::string& nom
         indices.push_back(c.tipo == HojaXls::Celda::Tipo::texto ? cadenas.agrega(hoja.texto_de(c))
                                                                 : 0);
     }
+    // The stream is written after room for the container's header, and the
+    // container made around it: the bytes are not copied into another string.
+    const size_t base = cabecera_compuesto;
+    const size_t flujo = 2048 + cadenas.largo_maximo() + 18 * celdas;
     std::string s;
-    s.reserve(2048 + 18 * celdas);
+    s.reserve(base + std::max<size_t>(flujo, 4096) + 512 * (3 + flujo / (128 * 512)));
+    s.assign(base, '\0');
     size_t pos_hoja = 0;
     globales(s, nombre_valido(nombre_hoja), pos_hoja);
-    cadenas.escribe(s);
+    cadenas.escribe(s, base);
     registro(s, 0x000A, {});
-    fija32(s, pos_hoja, static_cast<uint32_t>(s.size()));
+    fija32(s, pos_hoja, static_cast<uint32_t>(s.size() - base));
     hoja_de_calculo(s, hoja, indices);
-    return documento_compuesto(u"Workbook", s);
+    if (!envuelve_compuesto(u"Workbook", s)) return std::nullopt;
+    return s;
 }
 
 bool escribe_xls(const std::filesystem::path& archivo, const HojaXls& hoja,
