@@ -493,6 +493,14 @@ std::vector<std::vector<std::filesystem::path>> todas_sin_caso(
     return cada;
 }
 
+std::unordered_map<std::string, std::vector<std::string>> nombres_sin_caso(
+    const std::filesystem::path& carpeta, const std::vector<std::string>& nombres) {
+    std::vector<std::string> claves;
+    claves.reserve(nombres.size());
+    for (const auto& n : nombres) claves.push_back(mayusculas(n));
+    return listado_sin_caso(carpeta, claves, true);
+}
+
 std::optional<std::string> lee_hasta_el_fin(int fd, std::size_t previsto) {
     // One byte past the size expected: the end is then seen in the first read.
     std::string texto(previsto > 0 ? previsto + 1 : 4096, '\0');

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "comun/cp1252.h"
@@ -59,6 +60,11 @@ std::vector<std::filesystem::path> todas_sin_caso(const std::filesystem::path& c
                                                   std::string_view nombre);
 // The same for each of `nombres`, in one look at the folder for them all.
 std::vector<std::vector<std::filesystem::path>> todas_sin_caso(
+    const std::filesystem::path& carpeta, const std::vector<std::string>& nombres);
+// The bare names of those entries, in the folder's order, by each name of
+// `nombres` in capitals; a name the folder does not hold is not a key. For
+// many names a path each would cost more than the look at the folder.
+std::unordered_map<std::string, std::vector<std::string>> nombres_sin_caso(
     const std::filesystem::path& carpeta, const std::vector<std::string>& nombres);
 
 }  // namespace tarvesk

@@ -25,9 +25,12 @@ std::string aammdd(const dbf::Fecha& f) {
 }  // namespace
 
 std::string linea_memoria_z(int numero, const DescriptorFamilia& familia) {
-    std::string n = ceros(numero, familia.ancho_numero_z);
-    return "<MEMORIA-ZETA / NUMERO><DESDE " + n + "><HASTA " + n + "><ARCHIVO-SALIDA z" +
-           ceros(numero, 4) + ".txt>";
+    // A line for every Z of a range: built in one piece, not through temporaries.
+    const std::string n = ceros(numero, familia.ancho_numero_z), z = ceros(numero, 4);
+    std::string l;
+    l.reserve(64 + 2 * n.size() + z.size());
+    l.append("<MEMORIA-ZETA / NUMERO><DESDE ").append(n).append("><HASTA ").append(n);
+    return l.append("><ARCHIVO-SALIDA z").append(z).append(".txt>");
 }
 
 PedidoReimpresion por_numero(int desde, int hasta, TipoReporte tipo) {

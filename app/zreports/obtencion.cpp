@@ -141,7 +141,8 @@ bool ObtencionZ::obtiene_tramo(int desde, int hasta, const DescriptorFamilia& fa
     std::vector<std::string> lineas;
     lineas.reserve(std::size_t(std::max(hasta - desde + 1, 0)));
     const std::filesystem::path dir = trabajo();
-    Carpeta carpeta(dir, respuestas(desde, hasta));
+    const std::vector<std::string> nombres = respuestas(desde, hasta);
+    const auto listadas = nombres_sin_caso(dir, nombres);
     // The answers are named relative to the folder, opened once when one is
     // looked at or made.
     int fd_dir = -1;
@@ -154,27 +155,26 @@ bool ObtencionZ::obtiene_tramo(int desde, int hasta, const DescriptorFamilia& fa
         ruta = fd_dir >= 0 ? nombre : (dir / nombre).string();
         return fd_dir >= 0 ? fd_dir : AT_FDCWD;
     };
-    auto prepara = [&](int n) {
+    auto prepara = [&](int n, const std::string& nombre) {
         // An answer left by an earlier pass must not pass for this one's: one
         // under the name the printing run writes (its lines are in capitals)
         // is written over by it, and left out if it is not; one under another
         // letter case goes. A missing one is made empty, so the run finds it
         // without listing the folder.
-        const std::string nombre = archivo_respuesta(n);
         const auto propia = mayusculas(nombre);
         bool listada = false;
-        for (const auto& viejo : carpeta.todas(nombre)) {
-            std::string_view v = viejo.native();
-            if (auto barra = v.rfind('/'); barra != std::string_view::npos)
-                v.remove_prefix(barra + 1);
-            if (v == propia) {
-                listada = true;
-                continue;
-            }
-            std::error_code ec;
-            if (!std::filesystem::remove(viejo, ec) || ec) {
-                aviso("No se pudo borrar la respuesta anterior " + viejo.string(), Icono::alto);
-                return false;
+        if (auto hay = listadas.find(propia); hay != listadas.end()) {
+            for (const auto& viejo : hay->second) {
+                if (viejo == propia) {
+                    listada = true;
+                    continue;
+                }
+                std::error_code ec;
+                if (!std::filesystem::remove(dir / viejo, ec) || ec) {
+                    aviso("No se pudo borrar la respuesta anterior " + (dir / viejo).string(),
+                          Icono::alto);
+                    return false;
+                }
             }
         }
         // Answers that all reach the parse pass in memory are never read
@@ -197,7 +197,7 @@ bool ObtencionZ::obtiene_tramo(int desde, int hasta, const DescriptorFamilia& fa
     };
     bool ok = true;
     for (int n = desde; ok && n <= hasta; ++n) {
-        ok = prepara(n);
+        ok = prepara(n, nombres[std::size_t(n - desde)]);
         if (ok) lineas.push_back(linea_memoria_z(n, familia));
     }
     if (fd_dir >= 0) ::close(fd_dir);
