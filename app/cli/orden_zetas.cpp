@@ -10,8 +10,8 @@
 #include <charconv>
 #include <cstdio>
 #include <filesystem>
-#include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "cli/opciones.h"
@@ -144,19 +144,41 @@ bool numero(const std::string& s, int& n) {
     return r.ec == std::errc{} && r.ptr == s.data() + s.size() && n >= 1 && n <= 4000;
 }
 
+// `t` in a column `ancho` bytes wide, as printf's %-Ns (on the left) or %Ns
+// writes it: never cut, and a text ends at a NUL as a C string would.
+void columna(std::string& fila, std::string_view t, std::size_t ancho, bool izquierda) {
+    t = t.substr(0, t.find('\0'));
+    const std::size_t blancos = t.size() < ancho ? ancho - t.size() : 0;
+    if (!izquierda) fila.append(blancos, ' ');
+    fila.append(t);
+    if (izquierda) fila.append(blancos, ' ');
+}
+
+// The listing built whole and written at once: printf reading its format
+// again for every row of a long range was most of the listing's time.
 void muestra(const ResultadoZ& r, int desde) {
-    std::printf("%-4s  %-10s  %-10s  %-10s  %14s  %14s  %14s\n", "Z", "Fecha", "Desde", "Hasta",
-                "Exento", "Base A", "IVA A");
+    std::string texto;
+    texto.reserve(110 * (r.leidos.size() + 1));
+    auto fila = [&texto](std::string_view zeta, std::string_view fecha, std::string_view de,
+                         std::string_view a, std::string_view exento, std::string_view base,
+                         std::string_view iva) {
+        columna(texto, zeta, 4, true);
+        for (auto t : {fecha, de, a}) columna(texto.append("  "), t, 10, true);
+        for (auto t : {exento, base, iva}) columna(texto.append("  "), t, 14, false);
+        texto += '\n';
+    };
+    fila("Z", "Fecha", "Desde", "Hasta", "Exento", "Base A", "IVA A");
+    const std::string primera = ceros(desde, 4);
     for (const auto& z : r.leidos) {
-        if (z.zeta < ceros(desde, 4)) continue;
+        if (z.zeta < primera) continue;
         std::string fecha = z.fecha.vacia() ? ""
                                             : ceros(z.fecha.dia, 2) + "/" + ceros(z.fecha.mes, 2) +
                                                   "/" + ceros(z.fecha.anio, 4);
-        std::printf("%-4s  %-10s  %-10s  %-10s  %14s  %14s  %14s\n", z.zeta.c_str(), fecha.c_str(),
-                    utf8_de_1252(recorta(z.desde)).c_str(), utf8_de_1252(recorta(z.hasta)).c_str(),
-                    con_decimales(z.montos[0], 2).c_str(), con_decimales(z.montos[2], 2).c_str(),
-                    con_decimales(z.montos[3], 2).c_str());
+        fila(z.zeta, fecha, utf8_de_1252(recorta(z.desde)), utf8_de_1252(recorta(z.hasta)),
+             con_decimales(z.montos[0], 2), con_decimales(z.montos[2], 2),
+             con_decimales(z.montos[3], 2));
     }
+    std::fwrite(texto.data(), 1, texto.size(), stdout);
 }
 
 // A printer library that builds a large answer on every call would
@@ -296,8 +318,9 @@ int zetas(const std::vector<std::string>& args) {
     // Each run had its own answers written; none is read before all are.
     RespuestasGrabadas grabadas = grabadora.toma();
     std::vector<int> sin_grabar;  // of those to export; the run told any other
-    for (int n = r.desde; n <= r.hasta; ++n)
-        if (grabadas.fallidas.count(mayusculas(archivo_respuesta(n)))) sin_grabar.push_back(n);
+    if (!grabadas.fallidas.empty())
+        for (int n = r.desde; n <= r.hasta; ++n)
+            if (grabadas.fallidas.count(mayusculas(archivo_respuesta(n)))) sin_grabar.push_back(n);
     o.recibe(std::move(grabadas));
     // The snapshot table is the desktop form's record of a pass; a run from
     // the command line leaves only its exports.
@@ -310,11 +333,17 @@ int zetas(const std::vector<std::string>& args) {
     // Exported without them, but not a reading to take as whole: a Z whose
     // answer could not be written, or that the printer gave nothing for (a
     // refused reading the run went on past, an empty answer).
-    std::set<std::string> exportadas;
-    for (const auto& z : res.leidos) exportadas.insert(z.zeta);
+    std::vector<bool> exportada(static_cast<std::size_t>(r.hasta - r.desde + 1));
+    for (const auto& z : res.leidos) {
+        int n = 0;
+        const bool es_numero =
+            std::from_chars(z.zeta.data(), z.zeta.data() + z.zeta.size(), n).ec == std::errc{};
+        if (es_numero && n >= r.desde && n <= r.hasta && z.zeta == ceros(n, 4))
+            exportada[static_cast<std::size_t>(n - r.desde)] = true;
+    }
     std::vector<int> sin_dar;
     for (int n = r.desde; n <= r.hasta; ++n)
-        if (!exportadas.count(ceros(n, 4)) &&
+        if (!exportada[static_cast<std::size_t>(n - r.desde)] &&
             std::find(sin_grabar.begin(), sin_grabar.end(), n) == sin_grabar.end())
             sin_dar.push_back(n);
     auto fuera = [](const std::vector<int>& zs, const char* una, const char* varias) {
