@@ -29,14 +29,6 @@ bool blanco(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\0';
 }
 
-unsigned char mayuscula(unsigned char c) {
-    if (c >= 'a' && c <= 'z') return c - 32;
-    if (c >= 0xE0 && c <= 0xFE && c != 0xF7) return c - 32;  // à..þ except ÷
-    if (c == 0x9A || c == 0x9C || c == 0x9E) return c - 16;  // š œ ž
-    if (c == 0xFF) return 0x9F;                              // ÿ
-    return c;
-}
-
 constexpr const char16_t (&alto)[32] = cp1252_alto;
 
 void pon_utf8(std::string& out, char32_t cp) {
@@ -73,15 +65,15 @@ std::string recorta_der(std::string_view s) {
 
 std::string mayusculas(std::string_view s) {
     std::string r(s);
-    for (auto& c : r) c = static_cast<char>(mayuscula(static_cast<unsigned char>(c)));
+    for (auto& c : r) c = static_cast<char>(mayuscula_1252(static_cast<unsigned char>(c)));
     return r;
 }
 
 bool igual_sin_caso(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     for (size_t i = 0; i < a.size(); ++i)
-        if (mayuscula(static_cast<unsigned char>(a[i])) !=
-            mayuscula(static_cast<unsigned char>(b[i])))
+        if (mayuscula_1252(static_cast<unsigned char>(a[i])) !=
+            mayuscula_1252(static_cast<unsigned char>(b[i])))
             return false;
     return true;
 }

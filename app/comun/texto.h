@@ -17,6 +17,14 @@ std::string recorta(
 std::string recorta_der(std::string_view s);             // trailing blanks removed
 std::string_view recorta_der_vista(std::string_view s);  // the same, as a part of `s`
 std::string mayusculas(std::string_view s);  // Windows-1252 capitals (ñ -> Ñ, á -> Á ...)
+// The capital of one Windows-1252 letter; any other byte as it is.
+constexpr unsigned char mayuscula_1252(unsigned char c) {
+    if (c >= 'a' && c <= 'z') return c - 32;
+    if (c >= 0xE0 && c <= 0xFE && c != 0xF7) return c - 32;  // à..þ except ÷
+    if (c == 0x9A || c == 0x9C || c == 0x9E) return c - 16;  // š œ ž
+    if (c == 0xFF) return 0x9F;                              // ÿ
+    return c;
+}
 bool igual_sin_caso(std::string_view a, std::string_view b);  // ASCII and Windows-1252 letters
 
 // Numbers with "." as decimal point whatever the process locale says.

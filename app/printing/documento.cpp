@@ -1,5 +1,6 @@
 #include "printing/documento.h"
 
+#include <array>
 #include <charconv>
 
 #include "comun/texto.h"
@@ -13,14 +14,14 @@ bool contiene(std::string_view texto, std::string_view marca) {
 }
 
 // Blanks only: a tab is text, so a line starting with one stays a remark.
-std::string sin_blancos(std::string_view s) {
+std::string_view sin_blancos(std::string_view s) {
     std::size_t a = 0, b = s.size();
     while (a < b && s[a] == ' ') ++a;
     while (b > a && s[b - 1] == ' ') --b;
-    return std::string(s.substr(a, b - a));
+    return s.substr(a, b - a);
 }
 
-char reemplazo(unsigned char c) {
+constexpr char reemplazo(unsigned char c) {
     switch (c) {
         case 0xA5:
             return 'N';  // the DOS code page's capital N with tilde
@@ -102,23 +103,65 @@ std::string f_saca(std::string_view etiqueta, std::string_view texto, char fin) 
 }
 
 std::string normaliza(std::string_view linea) {
-    std::string r = mayusculas(sin_blancos(linea));
-    for (auto& c : r) c = reemplazo(static_cast<unsigned char>(c));
+    // Each byte's capital and then its replacement, looked up at once.
+    static constexpr auto normal = [] {
+        std::array<char, 256> t{};
+        for (int c = 0; c < 256; ++c)
+            t[c] = reemplazo(mayuscula_1252(static_cast<unsigned char>(c)));
+        return t;
+    }();
+    std::string_view s = sin_blancos(linea);
+    std::string r(s.size(), '\0');
+    for (std::size_t i = 0; i < s.size(); ++i) r[i] = normal[static_cast<unsigned char>(s[i])];
     return r;
 }
 
 Clase reconoce(std::string_view l) {
     if (l.empty() || l.front() != '<') return Clase::nada;
-    if (contiene(l, "<FACTURA>")) return Clase::factura;
-    if (contiene(l, "<DEVOLUCION>")) return Clase::devolucion;
-    if (contiene(l, "<RENGLON")) return Clase::renglon;
-    if (contiene(l, "<INFORMACION ")) return Clase::informacion;
-    if (contiene(l, "<FIN>") || contiene(l, "<DIVISAS ")) return Clase::cierre;
-    if (contiene(l, "<REPORTE-Z>")) return Clase::reporte_z;
-    if (contiene(l, "<REPORTE-X>")) return Clase::reporte_x;
-    if (contiene(l, "<ZETA / NUMERO>") || contiene(l, "<ZETA / FECHA>"))
-        return Clase::reimpresion_z;
-    if (contiene(l, "<MEMORIA-ZETA / NUMERO>")) return Clase::memoria_z;
+    // Every mark starts with "<": the line is walked once, noting the marks
+    // that start at each "<", and the kinds are then taken in their order.
+    enum Marca : unsigned {
+        factura = 1 << 0,
+        devolucion = 1 << 1,
+        renglon = 1 << 2,
+        informacion = 1 << 3,
+        fin = 1 << 4,
+        divisas = 1 << 5,
+        reporte_z = 1 << 6,
+        reporte_x = 1 << 7,
+        zeta_numero = 1 << 8,
+        zeta_fecha = 1 << 9,
+        memoria = 1 << 10,
+    };
+    static constexpr std::pair<std::string_view, unsigned> marcas[] = {
+        {"<FACTURA>", factura},
+        {"<DEVOLUCION>", devolucion},
+        {"<RENGLON", renglon},
+        {"<INFORMACION ", informacion},
+        {"<FIN>", fin},
+        {"<DIVISAS ", divisas},
+        {"<REPORTE-Z>", reporte_z},
+        {"<REPORTE-X>", reporte_x},
+        {"<ZETA / NUMERO>", zeta_numero},
+        {"<ZETA / FECHA>", zeta_fecha},
+        {"<MEMORIA-ZETA / NUMERO>", memoria},
+    };
+    unsigned hay = 0;
+    for (std::size_t i = 0; i != std::string_view::npos; i = l.find('<', i + 1)) {
+        std::string_view resto = l.substr(i);
+        if (resto.size() < 2) break;
+        for (const auto& [marca, bit] : marcas)
+            if (marca[1] == resto[1] && resto.starts_with(marca)) hay |= bit;
+    }
+    if (hay & factura) return Clase::factura;
+    if (hay & devolucion) return Clase::devolucion;
+    if (hay & renglon) return Clase::renglon;
+    if (hay & informacion) return Clase::informacion;
+    if (hay & (fin | divisas)) return Clase::cierre;
+    if (hay & reporte_z) return Clase::reporte_z;
+    if (hay & reporte_x) return Clase::reporte_x;
+    if (hay & (zeta_numero | zeta_fecha)) return Clase::reimpresion_z;
+    if (hay & memoria) return Clase::memoria_z;
     return Clase::nada;
 }
 

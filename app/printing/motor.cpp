@@ -76,7 +76,9 @@ const std::vector<std::string>& MotorImpresion::lineas_fiscal() {
     if (fiscal_leido_) return fiscal_;
     fiscal_.clear();
     t_.actual().recorre([&](dbf::Tabla& f) {
-        fiscal_.push_back(recorta_der(f.texto("linea")));
+        std::string linea = f.texto("linea");
+        linea.resize(recorta_der_vista(linea).size());
+        fiscal_.push_back(std::move(linea));
         return true;
     });
     fiscal_leido_ = fiscal_fijo_;
@@ -87,11 +89,11 @@ void MotorImpresion::corre() {
     corrida_hecha_ = true;
     carpeta_.cambia({});
     p_.estado("Generando...");
-    std::vector<std::string> crudas = lineas_fiscal();  // the check may rewrite its copy
-    verifica(crudas);
+    const std::vector<std::string>& crudas = lineas_fiscal();
     normalizadas_.clear();
     normalizadas_.reserve(crudas.size());
     for (const auto& l : crudas) normalizadas_.push_back(normaliza(l));
+    verifica(crudas);
     lote_ = traduce_normalizadas(normalizadas_, corrida_, e_);
     for (const auto& nota : lote_.notas) p_.anota(nota);
     escribe_salida();
@@ -151,7 +153,7 @@ void MotorImpresion::corre() {
     for (std::size_t i = 0; i < lineas_tira; ++i) simulando("");
 }
 
-void MotorImpresion::verifica(std::vector<std::string>& lineas) {
+void MotorImpresion::verifica(const std::vector<std::string>& lineas) {
     verificacion_ = Verificacion{};
     verificacion_.rechazos = al_importar_;
     const DescriptorFamilia* familia = familia_de(e_);
@@ -159,7 +161,7 @@ void MotorImpresion::verifica(std::vector<std::string>& lineas) {
         verificacion_.rechazos.push_back({0, "", aviso_familia_desconocida(e_.c_modelo)});
         return;
     }
-    Verificacion v = verifica_documento(e_, *familia, lineas);
+    Verificacion v = verifica_documento(e_, *familia, lineas, normalizadas_);
     for (auto& r : v.rechazos) verificacion_.rechazos.push_back(std::move(r));
     verificacion_.avisos = std::move(v.avisos);
 }

@@ -102,7 +102,8 @@ class MotorImpresion {
     // fiscal's lines, read from the table (see fiscal_fijo_).
     const std::vector<std::string>& lineas_fiscal();
     void escribe_salida();
-    void verifica(std::vector<std::string>& lineas);
+    // `lineas` as read, normalised in normalizadas_ already.
+    void verifica(const std::vector<std::string>& lineas);
     void rechaza();
     // Performs a row; false when the document stops there.
     bool ejecuta(std::size_t i, const Fila& f);

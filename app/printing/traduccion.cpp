@@ -148,12 +148,15 @@ bool nombre_simple(std::string_view n) {
         if (ch < 0x20 || ch == '/' || ch == '\\' || ch == ':') return false;
     // Never one of the installation's own files, whatever their letter case:
     // its tables, settings, libraries or the printer status files the monitor trusts.
-    for (std::string_view propio : {"EST_001.TXT", "EST_002.TXT"})
+    static constexpr std::string_view propios[] = {"EST_001.TXT", "EST_002.TXT"};
+    for (std::string_view propio : propios)
         if (igual_sin_caso(n, propio)) return false;
     auto punto = n.rfind('.');
     if (punto != std::string_view::npos) {
+        static constexpr std::string_view tablas[] = {".DBF", ".FPT", ".CDX",    ".DBT",
+                                                      ".INI", ".SO",  ".TARVESK"};
         std::string_view ext = n.substr(punto);
-        for (std::string_view tabla : {".DBF", ".FPT", ".CDX", ".DBT", ".INI", ".SO", ".TARVESK"})
+        for (std::string_view tabla : tablas)
             if (igual_sin_caso(ext, tabla)) return false;
     }
     return true;

@@ -131,7 +131,8 @@ class Revisor {
   public:
     Revisor(const Estado& e, const DescriptorFamilia& f) : e_(e), f_(f), anchos_(f.anchos(e)) {}
 
-    void linea(std::size_t n, const std::string& cruda);
+    // Line `n` as imported and normalised.
+    void linea(std::size_t n, const std::string& cruda, const std::string& l);
     void final();
     Verificacion v;
 
@@ -229,8 +230,7 @@ void Revisor::campos(std::size_t n, const std::string& cruda, const std::string&
         if (r.clase == clase) campo(n, cruda, l, r);
 }
 
-void Revisor::linea(std::size_t n, const std::string& cruda) {
-    std::string l = normaliza(cruda);
+void Revisor::linea(std::size_t n, const std::string& cruda, const std::string& l) {
     if (l.empty()) return;
     if (l.front() != '<') {
         if (fase_ == Fase::cerrado) avisa(n, cruda, "texto después del cierre: no se imprime"_1252);
@@ -308,8 +308,12 @@ Limites limites_documento(const Estado& e) {
     return l;
 }
 
-Verificacion verifica_documento(const Estado& e, const DescriptorFamilia& familia,
-                                std::vector<std::string>& lineas) {
+namespace {
+
+// Without `normalizadas`, each line is normalised as it is checked.
+Verificacion verifica(const Estado& e, const DescriptorFamilia& familia,
+                      const std::vector<std::string>& lineas,
+                      const std::vector<std::string>* normalizadas) {
     Revisor r(e, familia);
     Limites max = limites_documento(e);
     std::size_t bytes = 0;
@@ -328,7 +332,12 @@ Verificacion verifica_documento(const Estado& e, const DescriptorFamilia& famili
                                     " (documento_max_bytes en tarvesk.ini)"});
     if (!r.v.aceptado()) return r.v;
 
-    for (std::size_t i = 0; i < lineas.size(); ++i) r.linea(i + 1, lineas[i]);
+    auto normalizada = [&](std::size_t i, std::string& propia) -> const std::string& {
+        return normalizadas ? (*normalizadas)[i] : (propia = normaliza(lineas[i]));
+    };
+    std::string propia;
+    for (std::size_t i = 0; i < lineas.size(); ++i)
+        r.linea(i + 1, lineas[i], normalizada(i, propia));
     r.final();
 
     // What would reach the printer: a document that becomes no row at all
@@ -338,7 +347,7 @@ Verificacion verifica_documento(const Estado& e, const DescriptorFamilia& famili
         Corrida c;
         Lote lote;
         for (std::size_t i = 0; i < lineas.size() && lote.filas.empty(); ++i)
-            if (std::string l = normaliza(lineas[i]); !l.empty() && l.front() == '<')
+            if (const std::string& l = normalizada(i, propia); !l.empty() && l.front() == '<')
                 familia.traduce(l, c, e, lote);
         if (lote.filas.empty())
             r.v.rechazos.push_back({0, "",
@@ -346,6 +355,19 @@ Verificacion verifica_documento(const Estado& e, const DescriptorFamilia& famili
                                         std::string(familia.nombre)});
     }
     return r.v;
+}
+
+}  // namespace
+
+Verificacion verifica_documento(const Estado& e, const DescriptorFamilia& familia,
+                                const std::vector<std::string>& lineas) {
+    return verifica(e, familia, lineas, nullptr);
+}
+
+Verificacion verifica_documento(const Estado& e, const DescriptorFamilia& familia,
+                                const std::vector<std::string>& lineas,
+                                const std::vector<std::string>& normalizadas) {
+    return verifica(e, familia, lineas, &normalizadas);
 }
 
 std::string describe(const Reparo& r) {

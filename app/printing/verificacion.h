@@ -21,9 +21,14 @@ struct Verificacion {
 };
 
 // Checks the document lines (as imported: cp1252) for the family before any
-// row reaches the printer; may normalise unambiguous forms in `lineas` in place.
+// row reaches the printer.
 Verificacion verifica_documento(const Estado& e, const DescriptorFamilia& familia,
-                                std::vector<std::string>& lineas);
+                                const std::vector<std::string>& lineas);
+// The same for a caller that has the lines normalised already:
+// `normalizadas[i]` is normaliza(lineas[i]).
+Verificacion verifica_documento(const Estado& e, const DescriptorFamilia& familia,
+                                const std::vector<std::string>& lineas,
+                                const std::vector<std::string>& normalizadas);
 
 // "Línea 3 (<RENGLON>...): motivo", or the reason alone for the whole document.
 std::string describe(const Reparo& r);

@@ -54,6 +54,10 @@ TEST(Reconoce, ClasesEnSuOrden) {
         {"<ZETA / FECHA><DESDE 010120><HASTA 020120><TIPO S>", Clase::reimpresion_z},
         {"<MEMORIA-ZETA / NUMERO><DESDE 0012><HASTA 0012>", Clase::memoria_z},
         {"<FACTURA><FIN>", Clase::factura},
+        {"<RAZON A<FIN>", Clase::cierre},  // a mark inside another tag's text counts too
+        {"<<FACTURA>", Clase::factura},
+        {"<MEMORIA-<ZETA / FECHA>", Clase::reimpresion_z},
+        {"<RAZON A <", Clase::nada},
         {"<OTRA COSA>", Clase::nada},
         {"NOTA <FACTURA>", Clase::nada},  // remarks start with anything but "<"
         {"\t<FACTURA>", Clase::nada},
