@@ -294,9 +294,8 @@ bool Tabla::crea(const fs::path& ruta, const std::vector<Campo>& dados, std::str
     return crea_con(ruta, dados, {}, error, creada);
 }
 
-bool Tabla::crea_con(const fs::path& ruta, const std::vector<Campo>& dados,
-                     const std::vector<Valores>& registros, std::string& error, bool& creada,
-                     Archivo* hecho) {
+bool Tabla::crea_con(const fs::path& ruta, const std::vector<Campo>& dados, const Lote& registros,
+                     std::string& error, bool& creada, Archivo* hecho) {
     creada = false;
     if (hecho) *hecho = {};
     std::vector<Campo> campos;
@@ -379,9 +378,10 @@ bool Tabla::crea_con(const fs::path& ruta, const std::vector<Campo>& dados,
         bloque.reserve(cabecera + registros.size() * std::size_t(largo) + 1);
         bloque.append(h, 0, cabecera);
         ModeloValores modelo;
-        for (const auto& valores : registros) {
+        modelo.propios = registros.propios();
+        for (std::size_t i = 0; i < registros.size(); ++i) {
             bloque += t.blanco_;
-            if (!t.codifica_registro(valores, bloque.data() + bloque.size() - largo, modelo)) {
+            if (!t.codifica_registro(registros[i], bloque.data() + bloque.size() - largo, modelo)) {
                 motivo = t.error_;
                 break;
             }

@@ -17,6 +17,8 @@
 #include <compare>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -70,6 +72,42 @@ using Valor = std::variant<std::monostate, std::string, double, long long, bool,
 // Field-name/value pairs, e.g. {{"fecha", ahora}, {"linea", "<FIN>"}}.
 using Valores = std::vector<std::pair<std::string, Valor>>;
 
+// The records of a batch, asked for in order: a vector's, or
+// made one at a time into one buffer, so a long batch of records held
+// elsewhere is not copied whole into field values first.
+class Lote {
+  public:
+    Lote(const std::vector<Valores>& registros)  // NOLINT: a vector is a batch
+        : registros_(&registros), n_(registros.size()) {}
+    Lote(std::initializer_list<Valores> registros)
+        : dados_(registros), registros_(&dados_), n_(dados_.size()) {}
+    // `n` records; `haz(i, v)` puts record i's values into `v`, which holds
+    // the previous record's.
+    Lote(std::size_t n, std::function<void(std::size_t, Valores&)> haz)
+        : n_(n), haz_(std::move(haz)) {}
+    std::size_t size() const { return n_; }
+    bool empty() const { return n_ == 0; }
+    // Record i; a made one lasts until the next is asked for.
+    const Valores& operator[](std::size_t i) const {
+        if (registros_) return (*registros_)[i];
+        haz_(i, hecho_);
+        return hecho_;
+    }
+    // Whether every record is an object of its own, unchanged while the
+    // batch is written (a made one is always the same buffer).
+    bool propios() const { return registros_ != nullptr; }
+
+    Lote(const Lote&) = delete;
+    Lote& operator=(const Lote&) = delete;
+
+  private:
+    std::vector<Valores> dados_;  // those given in braces
+    const std::vector<Valores>* registros_ = nullptr;
+    std::size_t n_ = 0;
+    std::function<void(std::size_t, Valores&)> haz_;
+    mutable Valores hecho_;
+};
+
 enum class Apertura { compartida, exclusiva };
 
 class Tabla {
@@ -94,7 +132,7 @@ class Tabla {
         std::uint32_t cabecera = 0, largo = 0, cuenta = 0;
     };
     static bool crea_con(const std::filesystem::path& ruta, const std::vector<Campo>& campos,
-                         const std::vector<Valores>& registros, std::string& error, bool& creada,
+                         const Lote& registros, std::string& error, bool& creada,
                          Archivo* hecho = nullptr);
     // A new table holding the last `n` records of the table `hecho` was
     // written with, its fields and today's date, written as crea_con writes.
@@ -148,7 +186,7 @@ class Tabla {
     // The records a run writes together, as one append: one header lock, one
     // count read, one write of the records and one of the header. All or none:
     // a value that does not fit leaves the table as it was. The last one becomes current.
-    bool agrega_lote(const std::vector<Valores>& lote);
+    bool agrega_lote(const Lote& lote);
     // Replaces fields of the current record under its record lock; the other
     // fields (also what another station wrote there meanwhile) and memos stay.
     bool reemplaza(std::string_view campo, const Valor& valor);
@@ -191,6 +229,8 @@ class Tabla {
     // batch usually name the same fields in the same order.
     struct ModeloValores {
         const Valores* valores = nullptr;
+        std::vector<std::string> nombres;  // its names, where the records share one buffer
+        bool propios = true;
         std::vector<int> donde;
     };
     bool codifica_registro(const Valores& valores, char* registro, ModeloValores& modelo);

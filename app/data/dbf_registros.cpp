@@ -400,10 +400,10 @@ bool Tabla::escribe_cabecera() {
 }
 
 bool Tabla::agrega(const Valores& valores) {
-    return agrega_lote({valores});
+    return agrega_lote(std::vector<Valores>{valores});
 }
 
-bool Tabla::agrega_lote(const std::vector<Valores>& lote) {
+bool Tabla::agrega_lote(const Lote& lote) {
     if (lote.empty()) return true;
     if (solo_lectura_) return falla("El archivo " + ruta_.string() + " es de solo lectura");
     // Under the header lock: the count, the values (memos take their blocks
@@ -414,10 +414,10 @@ bool Tabla::agrega_lote(const std::vector<Valores>& lote) {
     bool ok = lee_cuenta();
     if (ok) bloque.reserve(std::size_t(n) * largo_ + 1);
     ModeloValores modelo;
-    for (const auto& valores : lote) {
-        if (!ok) break;
+    modelo.propios = lote.propios();
+    for (std::size_t i = 0; ok && i < n; ++i) {
         bloque += blanco_;
-        ok = codifica_registro(valores, bloque.data() + bloque.size() - largo_, modelo);
+        ok = codifica_registro(lote[i], bloque.data() + bloque.size() - largo_, modelo);
     }
     if (ok) ok = numera(bloque, n);
     if (ok) {
@@ -439,12 +439,22 @@ bool Tabla::agrega_lote(const std::vector<Valores>& lote) {
 
 // The named values into a blank record.
 bool Tabla::codifica_registro(const Valores& valores, char* r, ModeloValores& modelo) {
+    // Records of one buffer are held against the names kept, not against
+    // the buffer, which holds this record's by now.
     const Valores* m = modelo.valores;
-    bool mismo = m && m->size() == valores.size();
-    for (std::size_t j = 0; mismo && j < valores.size(); ++j)
-        mismo = valores[j].first == (*m)[j].first;
+    bool mismo;
+    if (modelo.propios) {
+        mismo = m && m->size() == valores.size();
+        for (std::size_t j = 0; mismo && j < valores.size(); ++j)
+            mismo = valores[j].first == (*m)[j].first;
+    } else {
+        mismo = m && modelo.nombres.size() == valores.size();
+        for (std::size_t j = 0; mismo && j < valores.size(); ++j)
+            mismo = valores[j].first == modelo.nombres[j];
+    }
     if (!mismo) {
         modelo.valores = nullptr;
+        modelo.nombres.clear();
         modelo.donde.clear();
     }
     std::size_t pista = 0;
@@ -458,7 +468,11 @@ bool Tabla::codifica_registro(const Valores& valores, char* r, ModeloValores& mo
         if (!mismo) modelo.donde.push_back(i);
         if (!codifica(campos_[i], v, r + campos_[i].desplazamiento)) return false;
     }
-    if (!mismo) modelo.valores = &valores;
+    if (!mismo) {
+        modelo.valores = &valores;
+        if (!modelo.propios)
+            for (const auto& [nombre, v] : valores) modelo.nombres.push_back(nombre);
+    }
     return true;
 }
 

@@ -271,8 +271,8 @@ fs::path Tablas::en_trabajo(std::string_view nombre) const {
 }
 
 bool Tablas::crea_en_trabajo(std::string_view nombre, const std::vector<dbf::Campo>& campos,
-                             bool forzar_exclusiva, const std::vector<dbf::Valores>* registros,
-                             std::string* motivo, dbf::Tabla::Archivo* hecho) {
+                             bool forzar_exclusiva, const dbf::Lote* registros, std::string* motivo,
+                             dbf::Tabla::Archivo* hecho) {
     f_cerrar(nombre);
     fs::path ruta = en_trabajo(nombre);
     std::string error;
@@ -307,9 +307,8 @@ void Tablas::duplica(std::string_view fuente, std::string_view destinos) {
     }
 }
 
-bool Tablas::duplica(std::string_view fuente, std::string_view destino,
-                     const std::vector<dbf::Valores>& registros, std::string& motivo,
-                     dbf::Tabla::Archivo* hecho) {
+bool Tablas::duplica(std::string_view fuente, std::string_view destino, const dbf::Lote& registros,
+                     std::string& motivo, dbf::Tabla::Archivo* hecho) {
     const std::string antes = actual_;
     if (!abrir(fuente)) return false;
     std::vector<dbf::Campo> campos = actual().campos();
@@ -323,7 +322,7 @@ bool Tablas::crea(std::string_view nombre, const std::vector<dbf::Campo>& campos
 }
 
 bool Tablas::crea(std::string_view nombre, const std::vector<dbf::Campo>& campos,
-                  const std::vector<dbf::Valores>& registros, std::string& motivo) {
+                  const dbf::Lote& registros, std::string& motivo) {
     return crea_en_trabajo(nombre, campos, false, &registros, &motivo);
 }
 

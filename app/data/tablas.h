@@ -58,9 +58,8 @@ class Tablas {
     // `motivo`; the target is then open and empty). Once the target is open
     // the current table is the one before. With `hecho`, the bytes it was
     // written with (dbf::Tabla::crea_con).
-    bool duplica(std::string_view fuente, std::string_view destino,
-                 const std::vector<dbf::Valores>& registros, std::string& motivo,
-                 dbf::Tabla::Archivo* hecho = nullptr);
+    bool duplica(std::string_view fuente, std::string_view destino, const dbf::Lote& registros,
+                 std::string& motivo, dbf::Tabla::Archivo* hecho = nullptr);
 
     // A new empty table `nombre` in the working folder with these fields,
     // replacing one there; open under its name and current. (fiscal, salida)
@@ -91,7 +90,7 @@ class Tablas {
     // made (already reported), or, with the reason in `motivo`, when it was
     // made but a record does not fit: it is then open and empty.
     bool crea(std::string_view nombre, const std::vector<dbf::Campo>& campos,
-              const std::vector<dbf::Valores>& registros, std::string& motivo);
+              const dbf::Lote& registros, std::string& motivo);
 
     // The reason of the last failure (also written to the error output).
     const std::string& ultimo_error() const { return ultimo_error_; }
@@ -103,8 +102,7 @@ class Tablas {
     void traza(const std::string& texto);
     std::filesystem::path en_trabajo(std::string_view nombre) const;
     bool crea_en_trabajo(std::string_view nombre, const std::vector<dbf::Campo>& campos,
-                         bool forzar_exclusiva,
-                         const std::vector<dbf::Valores>* registros = nullptr,
+                         bool forzar_exclusiva, const dbf::Lote* registros = nullptr,
                          std::string* motivo = nullptr, dbf::Tabla::Archivo* hecho = nullptr);
     static std::string clave(std::string_view alias);
 

@@ -23,26 +23,30 @@ std::ptrdiff_t busca(const dbf::Valores& v, const std::string& nombre) {
     return -1;
 }
 
-HojaXls hoja_de_valores(const std::vector<dbf::Valores>& lote,
-                        const std::vector<dbf::Campo>& campos) {
+HojaXls hoja_de_valores(const dbf::Lote& lote, const std::vector<dbf::Campo>& campos) {
     HojaXls h;
     h.reserva(lote.size() + 1, (lote.size() + 1) * campos.size());
     h.nueva_fila();
     for (const auto& c : campos) h.texto(minusculas(c.nombre));
     // Every record names its values alike: where each field's value is, is
-    // looked up once and checked, name by name, on each record.
-    const dbf::Valores* modelo = nullptr;
+    // looked up once and checked, name by name, on each record (against the
+    // names kept: the records may all come in one buffer).
+    std::vector<std::string> modelo;
+    bool hay_modelo = false;
     std::vector<std::ptrdiff_t> donde;
     auto como_modelo = [&](const dbf::Valores& v) {
-        if (!modelo || v.size() != modelo->size()) return false;
+        if (!hay_modelo || v.size() != modelo.size()) return false;
         for (std::size_t i = 0; i < v.size(); ++i)
-            if (v[i].first != (*modelo)[i].first) return false;
+            if (v[i].first != modelo[i]) return false;
         return true;
     };
-    for (const auto& valores : lote) {
+    for (std::size_t r = 0; r < lote.size(); ++r) {
+        const dbf::Valores& valores = lote[r];
         h.nueva_fila();
         if (!como_modelo(valores)) {
-            modelo = &valores;
+            hay_modelo = true;
+            modelo.clear();
+            for (const auto& [nombre, v] : valores) modelo.push_back(nombre);
             donde.clear();
             for (const auto& c : campos) donde.push_back(busca(valores, c.nombre));
         }
@@ -63,13 +67,6 @@ HojaXls hoja_de_valores(const std::vector<dbf::Valores>& lote,
     return h;
 }
 
-std::vector<dbf::Valores> lote_de(const std::vector<RegistroZ>& registros) {
-    std::vector<dbf::Valores> lote;
-    lote.reserve(registros.size());
-    for (const auto& r : registros) lote.push_back(valores_de(r));
-    return lote;
-}
-
 }  // namespace
 
 HojaXls hoja_de(const std::vector<RegistroZ>& registros, const std::vector<dbf::Campo>& campos) {
@@ -82,7 +79,7 @@ bool exporta_zetas(const std::vector<RegistroZ>& registros, const std::vector<db
     return exporta_valores(lote_de(registros), campos, carpeta, base, error);
 }
 
-bool exporta_valores(const std::vector<dbf::Valores>& lote, const std::vector<dbf::Campo>& todos,
+bool exporta_valores(const dbf::Lote& lote, const std::vector<dbf::Campo>& todos,
                      const std::filesystem::path& carpeta, const std::string& base,
                      std::string& error, const dbf::Tabla::Archivo* hecho) {
     std::vector<dbf::Campo> campos;  // the hidden null-flags field is the engine's own

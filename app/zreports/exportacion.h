@@ -23,7 +23,7 @@ bool exporta_zetas(const std::vector<RegistroZ>& registros, const std::vector<db
 // The same from the records' field values (valores_de of each). `hecho`, when
 // given, is the file of a table with the fields `campos` whose last records
 // are `lote`: the export's table is copied from it, not encoded again.
-bool exporta_valores(const std::vector<dbf::Valores>& lote, const std::vector<dbf::Campo>& campos,
+bool exporta_valores(const dbf::Lote& lote, const std::vector<dbf::Campo>& campos,
                      const std::filesystem::path& carpeta, const std::string& base,
                      std::string& error, const dbf::Tabla::Archivo* hecho = nullptr);
 

@@ -283,20 +283,14 @@ ResultadoZ ObtencionZ::procesa(const RangoZ& rango, const DescriptorFamilia& fam
     }
 
     // The records as read, before the invoice ranges: each table written in
-    // one batch, never record by record and then again.
-    auto lote_de = [](const std::vector<RegistroZ>& registros) {
-        std::vector<dbf::Valores> lote;
-        lote.reserve(registros.size());
-        for (const auto& z : registros) lote.push_back(valores_de(z));
-        return lote;
-    };
-    std::vector<dbf::Valores> como_leidos;
-    if (con_instantanea) como_leidos = lote_de(r.leidos);
+    // one batch, never record by record and then again, each record's field
+    // values made as it is written.
+    std::vector<RegistroZ> como_leidos;
+    if (con_instantanea) como_leidos = r.leidos;
     rangos_factura(r.leidos);
-    auto lote = lote_de(r.leidos);
     std::string motivo;
     dbf::Tabla::Archivo hecho;  // the export's table is the same file, or its last records
-    const bool escrita = tablas_.duplica("zzeta", "zetas", lote, motivo, &hecho);
+    const bool escrita = tablas_.duplica("zzeta", "zetas", lote_de(r.leidos), motivo, &hecho);
     dbf::Tabla* zetas = tablas_.tabla("zetas");
     if (!zetas) return ResultadoZ{};  // not made: nothing counts as read
     const std::vector<dbf::Campo> campos = zetas->campos();
@@ -307,7 +301,7 @@ ResultadoZ ObtencionZ::procesa(const RangoZ& rango, const DescriptorFamilia& fam
             std::to_string(hora.hora * 3600 + hora.minuto * 60 + hora.segundo));
         if (tablas_.crea(r.instantanea, campos)) {
             if (dbf::Tabla* foto = tablas_.tabla(r.instantanea);
-                foto && !foto->agrega_lote(como_leidos))
+                foto && !foto->agrega_lote(lote_de(como_leidos)))
                 aviso("No se pudo escribir en la tabla " + r.instantanea + ": " + foto->error(),
                       Icono::alto);
             tablas_.f_cerrar(r.instantanea);
@@ -323,19 +317,22 @@ ResultadoZ ObtencionZ::procesa(const RangoZ& rango, const DescriptorFamilia& fam
     }
 
     // The Z before the range was read only for its last invoice.
-    std::vector<dbf::Valores> pedidos;
-    pedidos.reserve(lote.size());
+    std::vector<std::size_t> pedidos;
+    pedidos.reserve(r.leidos.size());
     const std::string primera = ceros(rango.desde, 4);
     bool ultimos = true;  // those asked for are the last ones read
     for (std::size_t i = 0; i < r.leidos.size(); ++i) {
         if (r.leidos[i].zeta >= primera)
-            pedidos.push_back(std::move(lote[i]));
+            pedidos.push_back(i);
         else
             ultimos = ultimos && pedidos.empty();
     }
+    const dbf::Lote lote(pedidos.size(), [&](std::size_t i, dbf::Valores& v) {
+        valores_en(r.leidos[pedidos[i]], v);
+    });
     std::string base = nombre_exportacion(maquina, rango);
     std::string error;
-    if (!exporta_valores(pedidos, campos, destino_, base, error, ultimos ? &hecho : nullptr)) {
+    if (!exporta_valores(lote, campos, destino_, base, error, ultimos ? &hecho : nullptr)) {
         aviso(error, Icono::alto);
         return r;
     }

@@ -60,8 +60,8 @@ void rangos_factura(std::vector<RegistroZ>& registros) {
     }
 }
 
-dbf::Valores valores_de(const RegistroZ& r) {
-    dbf::Valores v;
+void valores_en(const RegistroZ& r, dbf::Valores& v) {
+    v.clear();
     v.reserve(5 + r.montos.size());
     v.emplace_back("maquina", r.maquina);
     v.emplace_back("zeta", r.zeta);
@@ -69,7 +69,17 @@ dbf::Valores valores_de(const RegistroZ& r) {
     v.emplace_back("desde", r.desde);
     v.emplace_back("hasta", r.hasta);
     for (size_t i = 0; i < r.montos.size(); ++i) v.emplace_back(campos_monto[i], r.montos[i]);
+}
+
+dbf::Valores valores_de(const RegistroZ& r) {
+    dbf::Valores v;
+    valores_en(r, v);
     return v;
+}
+
+dbf::Lote lote_de(const std::vector<RegistroZ>& registros) {
+    return dbf::Lote(registros.size(),
+                     [&registros](std::size_t i, dbf::Valores& v) { valores_en(registros[i], v); });
 }
 
 }  // namespace tarvesk

@@ -36,5 +36,9 @@ void rangos_factura(std::vector<RegistroZ>& registros);
 
 // The record as `zetas` field values.
 dbf::Valores valores_de(const RegistroZ& r);
+// The same into `v`, over what it held.
+void valores_en(const RegistroZ& r, dbf::Valores& v);
+// The records as a batch of those values, made one at a time.
+dbf::Lote lote_de(const std::vector<RegistroZ>& registros);
 
 }  // namespace tarvesk

@@ -252,23 +252,42 @@ TEST(Dbf, UnaCopiaDeLosUltimosRegistrosEsLaTablaQueLosTiene) {
     EXPECT_TRUE(hecho.bytes.empty());
 }
 
-// Values find their field by name whatever their order; where two fields
-// share a name, the first of them takes the value.
+// Values find their field by name whatever their order, also when the
+// records are made one at a time into one buffer (a batch appended or a
+// table made with them); where two fields share a name, the first of them
+// takes the value.
 TEST(Dbf, CadaValorVaASuCampoEnCualquierOrden) {
     Carpeta c;
-    auto t = nueva(c / "t.dbf", {campo_c("a", 2), campo_c("b", 2), campo_c("c", 2)});
-    ASSERT_TRUE(t->agrega_lote({{{"a", "1"}, {"b", "2"}, {"c", "3"}},
-                                {{"a", "4"}, {"b", "5"}, {"c", "6"}},
-                                {{"C", "3"}, {"a", "1"}, {"B", "2"}},
-                                {{"C", "6"}, {"a", "4"}, {"B", "5"}},
-                                {{"b", "2"}, {"c", "3"}},
-                                {{"b", "5"}, {"a", "4"}}}));
-    std::vector<std::string> filas;
-    t->recorre([&](Tabla& r) {
-        return filas.push_back(r.texto("a") + r.texto("b") + r.texto("c")), true;
-    });
-    EXPECT_EQ(filas, (std::vector<std::string>{"1 2 3 ", "4 5 6 ", "1 2 3 ", "4 5 6 ", "  2 3 ",
-                                               "4 5   "}));
+    const std::vector<Campo> campos = {campo_c("a", 2), campo_c("b", 2), campo_c("c", 2)};
+    const std::vector<Valores> registros = {{{"a", "1"}, {"b", "2"}, {"c", "3"}},
+                                            {{"a", "4"}, {"b", "5"}, {"c", "6"}},
+                                            {{"C", "3"}, {"a", "1"}, {"B", "2"}},
+                                            {{"C", "6"}, {"a", "4"}, {"B", "5"}},
+                                            {{"b", "2"}, {"c", "3"}},
+                                            {{"b", "5"}, {"a", "4"}}};
+    const Lote hechos(registros.size(), [&](std::size_t i, Valores& v) { v = registros[i]; });
+    enum class Como { lote, hechos, nace_con_hechos };
+    for (Como como : {Como::lote, Como::hechos, Como::nace_con_hechos}) {
+        const fs::path ruta = c / ("t" + std::to_string(int(como)) + ".dbf");
+        std::unique_ptr<Tabla> t;
+        std::string error;
+        if (como == Como::nace_con_hechos) {
+            bool creada = false;
+            ASSERT_TRUE(Tabla::crea_con(ruta, campos, hechos, error, creada)) << error;
+            t = Tabla::abre(ruta, Apertura::compartida, error);
+            ASSERT_TRUE(t) << error;
+        } else {
+            t = nueva(ruta, campos);
+            ASSERT_TRUE(como == Como::lote ? t->agrega_lote(registros) : t->agrega_lote(hechos));
+        }
+        std::vector<std::string> filas;
+        t->recorre([&](Tabla& r) {
+            return filas.push_back(r.texto("a") + r.texto("b") + r.texto("c")), true;
+        });
+        EXPECT_EQ(filas, (std::vector<std::string>{"1 2 3 ", "4 5 6 ", "1 2 3 ", "4 5 6 ", "  2 3 ",
+                                                   "4 5   "}))
+            << int(como);
+    }
 
     auto doble = nueva(c / "d.dbf", {campo_c("x", 2), campo_c("y", 2), campo_c("X", 2)});
     ASSERT_TRUE(doble->agrega({{"x", "1"}, {"y", "2"}, {"X", "3"}}));

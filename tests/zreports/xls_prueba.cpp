@@ -5,6 +5,7 @@
 
 #include "comun/texto.h"
 #include "lectores.h"
+#include "zreports/exportacion.h"
 
 using namespace tarvesk;
 using prueba::lee_con_python;
@@ -109,6 +110,41 @@ TEST_F(Xls, MuchasCadenasSiguenEnRegistrosDeContinuacion) {
         EXPECT_EQ(xlrd[i + 1], e) << i;
         EXPECT_EQ(freexl[i], e) << i;
     }
+}
+
+// The export finds each record's values by name in whatever order they
+// come, alike from a vector of records and from records made one at a time
+// into one buffer; its table copied from the file written with those
+// records (after one more) is the one it would write.
+TEST_F(Xls, LaExportacionEsLaMismaConRegistrosHechosUnoAUno) {
+    const std::vector<dbf::Campo> campos = {dbf::campo_c("maquina", 10), dbf::campo_c("zeta", 4),
+                                            dbf::campo_n("monto", 12, 2), dbf::campo_d("fecha")};
+    std::vector<dbf::Valores> todos = {
+        {{"zeta", "0000"}},
+        {{"maquina", "A1"}, {"zeta", "0001"}, {"monto", 1.5}, {"fecha", dbf::Fecha{2024, 1, 31}}},
+        {{"zeta", "0002"}, {"MONTO", 2.25}, {"maquina", "A1"}},
+        {{"fecha", dbf::Fecha{2024, 2, 29}}, {"maquina", "B2"}, {"zeta", "0003"}, {"monto", 3.0}}};
+    const std::vector<dbf::Valores> registros(todos.begin() + 1, todos.end());
+    const dbf::Lote hechos(registros.size(),
+                           [&](std::size_t i, dbf::Valores& v) { v = registros[i]; });
+    std::string error;
+    bool creada = false;
+    dbf::Tabla::Archivo hecho;
+    ASSERT_TRUE(dbf::Tabla::crea_con(dir / "todos.dbf", campos, todos, error, creada, &hecho))
+        << error;
+    ASSERT_TRUE(exporta_valores(registros, campos, dir / "a", "Z", error)) << error;
+    ASSERT_TRUE(exporta_valores(hechos, campos, dir / "b", "Z", error)) << error;
+    ASSERT_TRUE(exporta_valores(hechos, campos, dir / "c", "Z", error, &hecho)) << error;
+    for (const char* f : {"Z.dbf", "Z.xls"}) {
+        const auto esperado = lee_archivo(dir / "a" / f);
+        ASSERT_TRUE(esperado) << f;
+        EXPECT_EQ(lee_archivo(dir / "b" / f), esperado) << f;
+        EXPECT_EQ(lee_archivo(dir / "c" / f), esperado) << f;
+    }
+    EXPECT_EQ(lee_con_freexl(dir / "b" / "Z.xls"),
+              (std::vector<std::string>{
+                  "t:maquina\tt:zeta\tt:monto\tt:fecha", "t:A1\tt:0001\tn:1.50\tf:2024-01-31",
+                  "t:A1\tt:0002\tn:2.25\tv:", "t:B2\tt:0003\tn:3.00\tf:2024-02-29"}));
 }
 
 TEST_F(Xls, MasFilasQueLasDelFormatoSeRechazan) {
