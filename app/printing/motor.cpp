@@ -119,13 +119,17 @@ void MotorImpresion::corre() {
         resultado_.respuestas.reserve(lote_.filas.size());
         bool sigue = true;
         diferidas_.reserve(lote_.filas.size());
-        clases_.clear();
-        clases_.reserve(lote_.filas.size());
-        for (const auto& f : lote_.filas) clases_.push_back(clase_de(f));
+        // What each row is, found before the rows go: between two printer
+        // calls only the call's own work is left.
+        por_fila_.clear();
+        por_fila_.reserve(lote_.filas.size());
+        for (const auto& f : lote_.filas)
+            por_fila_.push_back({clase_de(f), f.paso != Paso::llamada && nombre_simple(f.archivo)});
+        // Unseen and unpaced, a move shows nothing and waits for nothing.
+        const bool sin_mover = !p_.ve_tira() && (sin_pausas_ || e_.swsinpausas);
         for (std::size_t i = 0; sigue && i < lote_.filas.size(); ++i) {
             p_.cuenta(i + 1, lote_.filas.size());
-            // Unseen and unpaced, a move shows nothing and waits for nothing.
-            if (!p_.ve_tira() && (sin_pausas_ || e_.swsinpausas))
+            if (sin_mover)
                 diferidas_.push_back(&lote_.filas[i].imprime);
             else
                 simulando(lote_.filas[i].imprime);
@@ -222,12 +226,31 @@ void MotorImpresion::lee_numero() {
 // emptied first, it would be cut short (its blocks freed, which a disk that
 // discards at once makes the run wait for) and grown again.
 void MotorImpresion::escribe_salida() {
-    auto valores = [](const Fila& f) -> dbf::Valores {
-        return {{"linea", f.linea}, {"imprime", f.imprime}, {"recibe", f.recibe}};
-    };
+    // The rows' texts are lent to the table's values for the write, not
+    // copied, and given back after it (also when it throws).
     std::vector<dbf::Valores> filas;
     filas.reserve(lote_.filas.size());
-    for (const auto& f : lote_.filas) filas.push_back(valores(f));
+    for (auto& f : lote_.filas) {
+        dbf::Valores& v = filas.emplace_back();
+        v.reserve(3);
+        v.emplace_back("linea", std::move(f.linea));
+        v.emplace_back("imprime", std::move(f.imprime));
+        v.emplace_back("recibe", std::move(f.recibe));
+    }
+    struct Devuelve {
+        std::vector<Fila>& de;
+        std::vector<dbf::Valores>& filas;
+        ~Devuelve() {
+            for (std::size_t i = 0; i < filas.size(); ++i) {
+                auto toma = [&](std::size_t k) {
+                    return std::move(std::get<std::string>(filas[i][k].second));
+                };
+                de[i].linea = toma(0);
+                de[i].imprime = toma(1);
+                de[i].recibe = toma(2);
+            }
+        }
+    } devuelve{lote_.filas, filas};
     std::string motivo;
     if (t_.crea("salida", campos_de("salida"), filas, motivo)) return;
     dbf::Tabla* salida = t_.tabla("salida");
@@ -237,8 +260,8 @@ void MotorImpresion::escribe_salida() {
     }
     // Made empty, since a row did not fit: row by row, so that each row that
     // cannot be written is told.
-    for (const auto& f : lote_.filas)
-        if (!salida->agrega(valores(f))) p_.anota("salida: " + salida->error());
+    for (const auto& v : filas)
+        if (!salida->agrega(v)) p_.anota("salida: " + salida->error());
 }
 
 void Pantalla::cuenta(std::size_t fila, std::size_t filas) {
@@ -261,15 +284,20 @@ bool MotorImpresion::ejecuta(std::size_t i, const Fila& f) {
     std::string fallo;
     switch (f.paso) {
         case Paso::llamada: {
-            Contestacion c;
+            // The row's record is made before the call; the answer goes into it.
+            const ClaseFila clase = por_fila_[i].clase;
+            Contestacion& c =
+                resultado_.respuestas.emplace_back(RespuestaFila{i + 1, f.linea, clase, {}})
+                    .respuesta;
             try {
                 c = s_.contesta(f.operacion, f.argumentos, buffer_);
                 punto_de_prueba("fila");
             } catch (const std::exception& ex) {
                 c = {Veredicto::rechazada, ex.what()};
+            } catch (...) {
+                resultado_.respuestas.pop_back();  // the row was not performed
+                throw;
             }
-            ClaseFila clase = clases_[i];
-            resultado_.respuestas.push_back({i + 1, f.linea, clase, c});
             return juzga(i, f, clase, c);
         }
         case Paso::preparar:
@@ -323,12 +351,13 @@ bool MotorImpresion::juzga(std::size_t i, const Fila& f, ClaseFila clase, const 
     }
     resultado_.rechazos.push_back(reparo(f, "la impresora la rechazó ("_1252 + c.texto + ")"));
     detiene(EstadoDoc::incompleto, texto_incompleto);
+    // Last: `c` may be the record in resultado_.respuestas, which this adds to.
     if (resultado_.abierto) cancela_abierto();
     return false;
 }
 
 bool MotorImpresion::guarda(std::size_t i, const std::string& archivo, std::string texto) {
-    if (!nombre_simple(archivo)) return false;
+    if (!por_fila_[i].nombre_simple) return false;
     if (!carpeta_.elegida()) carpeta_.cambia(t_.carpeta_trabajo());
     if (!grabadora_) return carpeta_.graba(archivo, texto);
     grabadora_->encarga(carpeta_.carpeta(), archivo, std::move(texto), i);
@@ -396,11 +425,16 @@ void MotorImpresion::borra_documento() {
 void MotorImpresion::registra() {
     const auto& lineas = lineas_fiscal();
     if (lineas.empty() || !t_.abrir("rreporte")) return;
-    auto ahora = dbf::fecha_hora_local(r_.ahora());
+    const dbf::Valor ahora = dbf::fecha_hora_local(r_.ahora());
     auto& log = t_.actual();
     std::vector<dbf::Valores> registros;
     registros.reserve(lineas.size());
-    for (const auto& l : lineas) registros.push_back({{"fecha", ahora}, {"linea", l}});
+    for (const auto& l : lineas) {
+        dbf::Valores& v = registros.emplace_back();
+        v.reserve(2);
+        v.emplace_back("fecha", ahora);
+        v.emplace_back("linea", l);
+    }
     if (!log.agrega_lote(registros)) p_.anota("rreporte: " + log.error());
 }
 
@@ -440,7 +474,9 @@ void MotorImpresion::rueda(const std::string& texto) const {
 }
 
 void MotorImpresion::pon_diferidas() const {
-    for (const std::string* t : diferidas_) rueda(*t);
+    // Each text moves the strip at least once: only the last ones can still show.
+    const std::size_t desde = diferidas_.size() > lineas_tira ? diferidas_.size() - lineas_tira : 0;
+    for (std::size_t i = desde; i < diferidas_.size(); ++i) rueda(*diferidas_[i]);
     diferidas_.clear();
 }
 

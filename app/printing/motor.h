@@ -44,7 +44,8 @@ class Pantalla {
     virtual void ayuda(const std::string& texto) = 0;
     virtual void tira(const Tira& lineas) = 0;         // the strip after each move, line 1 first
     virtual void anota(const std::string& texto) = 0;  // the log: rows skipped, files refused
-    // Whether tira() shows anything: a window nobody sees is not given the strip.
+    // Whether tira() shows anything: a window nobody sees is not given the
+    // strip. Asked once a run.
     virtual bool ve_tira() const { return true; }
 };
 
@@ -154,7 +155,13 @@ class MotorImpresion {
     bool alguna_aceptada_ = false;
     Resultado resultado_;
     std::vector<std::string> normalizadas_;
-    std::vector<ClaseFila> clases_;  // of each row, found before the rows go
+    // Of each row, found before the rows go: what it does to the document,
+    // and for a storing row whether its file is one it may write.
+    struct PorFila {
+        ClaseFila clase;
+        bool nombre_simple;
+    };
+    std::vector<PorFila> por_fila_;
     // While the steps of imprime() follow each other without the pause, only
     // the run comes between them, and it never writes fiscal: the lines read
     // first serve the whole run.

@@ -1,6 +1,6 @@
 #include "printing/sesion_texto.h"
 
-#include <array>
+#include <algorithm>
 #include <charconv>
 
 #include "comun/puertos.h"
@@ -78,11 +78,19 @@ std::optional<std::string> SesionTexto::pf(std::string_view nombre,
                                            const std::vector<std::string>& argumentos) {
     const Operacion* op = busca_operacion(nombre);
     if (!op || op->argumentos > max_argumentos) return std::nullopt;
-    std::array<std::string, max_argumentos> copias;
+    // The copies side by side in one buffer kept from call to call, each
+    // with at least the room a string of its own would give it.
+    const auto n = static_cast<std::size_t>(op->argumentos);
+    std::size_t donde[max_argumentos] = {}, largo = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        donde[i] = largo;
+        largo += std::max<std::size_t>((i < argumentos.size() ? argumentos[i].size() : 0) + 1, 16);
+    }
+    copias_.assign(largo, '\0');
     char* punteros[max_argumentos] = {};
-    for (size_t i = 0; i < static_cast<size_t>(op->argumentos); ++i) {
-        if (i < argumentos.size()) copias[i] = argumentos[i];
-        punteros[i] = copias[i].data();
+    for (std::size_t i = 0; i < n; ++i) {
+        punteros[i] = copias_.data() + donde[i];
+        if (i < argumentos.size()) argumentos[i].copy(punteros[i], argumentos[i].size());
     }
     const char* r = nullptr;
     {
@@ -137,12 +145,12 @@ Contestacion SesionTexto::contesta(const std::string& operacion,
                                    const std::vector<std::string>& argumentos, std::string&) {
     auto r = pf(operacion, argumentos);
     if (!r) return {Veredicto::rechazada, operacion + " no disponible en la biblioteca"};
-    const std::string& t = *r;
+    std::string& t = *r;
     const bool dornix = &familia_ == &familia_dornix;
-    if (t == "OK" || (dornix && t.rfind("OK,", 0) == 0)) return {Veredicto::aceptada, t};
+    if (t == "OK" || (dornix && t.rfind("OK,", 0) == 0)) return {Veredicto::aceptada, std::move(t)};
     if (t.empty() || t == "TO" || t == "NP" || (dornix && t == "ER"))
-        return {Veredicto::sin_impresora, t};
-    return {Veredicto::rechazada, t};
+        return {Veredicto::sin_impresora, std::move(t)};
+    return {Veredicto::rechazada, std::move(t)};
 }
 
 std::optional<EstadoImpresora> SesionTexto::consulta() {

@@ -67,6 +67,7 @@ class SesionTexto : public SesionImpresora {
     };
     std::array<Reciente, 4> recientes_{};
     std::size_t proxima_reciente_ = 0;
+    std::string copias_;  // the arguments of the call under way, copied
 };
 
 }  // namespace tarvesk

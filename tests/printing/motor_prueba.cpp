@@ -324,39 +324,55 @@ TEST_F(Motor, TiraQueNadieVeAvanzaIgual) {
     EXPECT_EQ(sola.tira()[lineas_tira - 1], "segunda de 15");
 }
 
-// The strip of a run nobody watches, looked at while the rows go (here at
-// each counter), is the one a watched run shows at the same moment.
+// The strip of a run nobody watches, looked at while the rows go (at each
+// counter, or seldom, after more rows than the strip has lines), is the one
+// a watched run shows at the same moment.
 TEST_F(Motor, TiraQueNadieVeEsLaMismaCuandoSeMira) {
-    carga({"<FACTURA><RAZON ANA><RIF V-1>", "<RENGLON><DESCRIPCION PAN><CANTIDAD 2><MONTO 1.50>",
-           "<FIN>"});
-    struct Mira : PantallaMuda {
-        const MotorImpresion* run = nullptr;
-        std::vector<Tira> vistas;
-        void contador(const std::string&) override {
-            if (run) vistas.push_back(run->tira());
+    struct Caso {
+        int renglones;
+        std::size_t cada;  // counters between two looks
+    } casos[] = {{1, 1}, {40, 40}};
+    for (const auto& c : casos) {
+        Lineas doc = {"<FACTURA><RAZON ANA><RIF V-1>"};
+        for (int i = 1; i <= c.renglones; ++i)
+            doc.push_back("<RENGLON><DESCRIPCION PAN" + std::to_string(i) +
+                          "><CANTIDAD 2><MONTO 1.50>");
+        doc.push_back("<FIN>");
+        ASSERT_TRUE(t.crea("fiscal", campos_de("fiscal")));
+        carga(doc);
+        struct Mira {
+            const MotorImpresion* run = nullptr;
+            std::size_t cada = 1, contadores = 0;
+            std::vector<Tira> vistas;
+            void mira() {
+                if (run && ++contadores % cada == 0) vistas.push_back(run->tira());
+            }
+        };
+        struct MiraMuda : PantallaMuda, Mira {
+            void contador(const std::string&) override { mira(); }
+        } muda;
+        struct MiraVista : PantallaGrabada, Mira {
+            void contador(const std::string&) override { mira(); }
+        } vista;
+        MotorImpresion sola(e, t, s, reloj, muda), vigilada(e, t, s, reloj, vista);
+        muda.run = &sola;
+        vista.run = &vigilada;
+        muda.cada = vista.cada = c.cada;
+        for (auto* run : {&sola, &vigilada}) {
+            run->sin_pausas(true);
+            run->imprime();
         }
-    };
-    struct MiraVista : PantallaGrabada {
-        const MotorImpresion* run = nullptr;
-        std::vector<Tira> vistas;
-        void contador(const std::string&) override {
-            if (run) vistas.push_back(run->tira());
+        ASSERT_GE(muda.vistas.size(), c.cada == 1 ? 4u : 1u) << c.renglones;
+        EXPECT_TRUE(muda.vistas == vista.vistas) << c.renglones;
+        if (c.cada == 1) {
+            // the counter comes before the move
+            EXPECT_EQ(muda.vistas.back()[0], "PAN1-2.000-1.50");
+            EXPECT_EQ(muda.vistas.back()[1], "V-1");
+        } else {
+            EXPECT_EQ(muda.vistas.back()[0], "PAN36-2.000-1.50");
         }
-    };
-    Mira muda;
-    MiraVista vista;
-    MotorImpresion sola(e, t, s, reloj, muda), vigilada(e, t, s, reloj, vista);
-    muda.run = &sola;
-    vista.run = &vigilada;
-    for (auto* run : {&sola, &vigilada}) {
-        run->sin_pausas(true);
-        run->imprime();
+        EXPECT_TRUE(sola.tira() == Tira{});
     }
-    ASSERT_GE(muda.vistas.size(), 4u);
-    EXPECT_TRUE(muda.vistas == vista.vistas);
-    EXPECT_EQ(muda.vistas.back()[0], "PAN-2.000-1.50");  // the counter comes before the move
-    EXPECT_EQ(muda.vistas.back()[1], "V-1");
-    EXPECT_TRUE(sola.tira() == Tira{});
 }
 
 // Every row's answer decides how the document ends: a refused comment is
