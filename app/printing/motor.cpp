@@ -1,6 +1,7 @@
 #include "printing/motor.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <filesystem>
 #include <fstream>
@@ -34,6 +35,8 @@ constexpr Marca marcas[] = {
     {"<REPORTE-Z>", nullptr, "REPORTE-Z"},  {"<REPORTE-X>", nullptr, "REPORTE-X"},
     {"<ZETA / ", "FECHA>", "ZETA / FECHA"}, {"<ZETA / ", "NUMERO>", "ZETA / NUMERO"},
 };
+static_assert(std::all_of(std::begin(marcas), std::end(marcas),
+                          [](const Marca& m) { return m.texto[0] == '<'; }));
 
 }  // namespace
 
@@ -58,9 +61,22 @@ void MotorImpresion::abre() {
             return l.find(texto) != std::string::npos;
         });
     };
+    // Every marker begins with '<': one pass over the lines compares them
+    // only where a line has one, where a search of every line for each marker
+    // went over a long document six times.
+    std::array<std::string_view, std::size(marcas)> textos;
+    for (std::size_t i = 0; i < textos.size(); ++i) textos[i] = marcas[i].texto;
+    std::array<bool, std::size(marcas)> halladas{};
+    for (const auto& l : lineas) {
+        const std::string_view v = l;
+        for (auto p = v.find('<'); p != std::string_view::npos; p = v.find('<', p + 1))
+            for (std::size_t i = 0; i < textos.size(); ++i)
+                halladas[i] = halladas[i] || v.substr(p).starts_with(textos[i]);
+    }
     std::string titulo = "Documento...";
-    for (const auto& m : marcas)
-        if (en_alguna(m.texto) && (!m.ademas || en_alguna(m.ademas))) titulo = m.titulo;
+    for (std::size_t i = 0; i < halladas.size(); ++i)
+        if (halladas[i] && (!marcas[i].ademas || en_alguna(marcas[i].ademas)))
+            titulo = marcas[i].titulo;
     p_.titulo(titulo);
     p_.estado("Obteniendo Zetas");
     p_.contador("00/00");

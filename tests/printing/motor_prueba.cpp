@@ -629,6 +629,8 @@ TEST_F(Motor, TituloDeLaUltimaMarcaEncontrada) {
         {{"<ZETA / FECHA><DESDE 010120>"}, "ZETA / FECHA"},
         {{"<ZETA / NUMERO><DESDE 0001>"}, "ZETA / NUMERO"},
         {{"<MEMORIA-ZETA / NUMERO>"}, "Documento..."},
+        {{"total <FIN> <<REPORTE-X>"}, "REPORTE-X"},          // after other '<' of the line
+        {{"<ZETA / DESDE", "hasta FECHA>"}, "ZETA / FECHA"},  // each line holds a part
     };
     for (const auto& c : casos) {
         ASSERT_TRUE(t.crea("fiscal", campos_de("fiscal")));
