@@ -54,7 +54,11 @@ std::string recorta(std::string_view s) {
 }
 
 std::string_view recorta_der_vista(std::string_view s) {
+    // A table's text field is padded with spaces: eight of them at a time first.
+    constexpr std::string_view espacios = "        ";
     size_t b = s.size();
+    while (b >= espacios.size() && s.substr(b - espacios.size(), espacios.size()) == espacios)
+        b -= espacios.size();
     while (b > 0 && blanco(s[b - 1])) --b;
     return s.substr(0, b);
 }

@@ -56,8 +56,8 @@ template <class F>
 void por_linea(std::string_view texto, F&& f) {
     std::size_t i = 0;
     while (i < texto.size()) {
-        std::size_t fin = texto.find_first_of("\r\n", i);
-        if (fin == std::string_view::npos) fin = texto.size();
+        std::size_t fin = i;
+        while (fin < texto.size() && texto[fin] != '\r' && texto[fin] != '\n') ++fin;
         if (!f(texto.substr(i, std::min(fin - i, ancho_linea)))) return;
         i = fin;
         if (i < texto.size() && texto[i] == '\r') ++i;

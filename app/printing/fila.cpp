@@ -14,12 +14,19 @@ std::string entre_comillas(const std::string& s) {
 
 Fila llamada(std::string operacion, std::vector<std::string> argumentos, std::string imprime,
              std::string recibe) {
-    std::string linea = operacion + "(";
+    std::size_t largo = operacion.size() + 2;
+    for (const auto& a : argumentos) largo += a.size() + 4;
+    std::string linea;
+    linea.reserve(largo);
+    linea += operacion;
+    linea += '(';
     for (std::size_t i = 0; i < argumentos.size(); ++i) {
         if (i) linea += ", ";
-        linea += entre_comillas(argumentos[i]);
+        linea += '"';
+        linea += argumentos[i];
+        linea += '"';
     }
-    linea += ")";
+    linea += ')';
     return {Paso::llamada,    std::move(operacion), std::move(argumentos), "",
             std::move(linea), std::move(imprime),   std::move(recibe)};
 }

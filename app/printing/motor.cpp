@@ -242,31 +242,18 @@ void MotorImpresion::lee_numero() {
 // emptied first, it would be cut short (its blocks freed, which a disk that
 // discards at once makes the run wait for) and grown again.
 void MotorImpresion::escribe_salida() {
-    // The rows' texts are lent to the table's values for the write, not
-    // copied, and given back after it (also when it throws).
-    std::vector<dbf::Valores> filas;
-    filas.reserve(lote_.filas.size());
-    for (auto& f : lote_.filas) {
-        dbf::Valores& v = filas.emplace_back();
-        v.reserve(3);
-        v.emplace_back("linea", std::move(f.linea));
-        v.emplace_back("imprime", std::move(f.imprime));
-        v.emplace_back("recibe", std::move(f.recibe));
-    }
-    struct Devuelve {
-        std::vector<Fila>& de;
-        std::vector<dbf::Valores>& filas;
-        ~Devuelve() {
-            for (std::size_t i = 0; i < filas.size(); ++i) {
-                auto toma = [&](std::size_t k) {
-                    return std::move(std::get<std::string>(filas[i][k].second));
-                };
-                de[i].linea = toma(0);
-                de[i].imprime = toma(1);
-                de[i].recibe = toma(2);
-            }
-        }
-    } devuelve{lote_.filas, filas};
+    // Each row's values are made into one buffer as its record is written,
+    // not a copy of every row's texts first.
+    auto pon = [](const Fila& f, dbf::Valores& v) {
+        if (v.empty())
+            for (const char* campo : {"linea", "imprime", "recibe"})
+                v.emplace_back(campo, std::string());
+        std::get<std::string>(v[0].second) = f.linea;
+        std::get<std::string>(v[1].second) = f.imprime;
+        std::get<std::string>(v[2].second) = f.recibe;
+    };
+    const dbf::Lote filas(lote_.filas.size(),
+                          [&](std::size_t i, dbf::Valores& v) { pon(lote_.filas[i], v); });
     std::string motivo;
     if (t_.crea("salida", campos_de("salida"), filas, motivo)) return;
     dbf::Tabla* salida = t_.tabla("salida");
@@ -276,8 +263,11 @@ void MotorImpresion::escribe_salida() {
     }
     // Made empty, since a row did not fit: row by row, so that each row that
     // cannot be written is told.
-    for (const auto& v : filas)
+    dbf::Valores v;
+    for (const auto& f : lote_.filas) {
+        pon(f, v);
         if (!salida->agrega(v)) p_.anota("salida: " + salida->error());
+    }
 }
 
 void Pantalla::cuenta(std::size_t fila, std::size_t filas) {
@@ -441,16 +431,12 @@ void MotorImpresion::borra_documento() {
 void MotorImpresion::registra() {
     const auto& lineas = lineas_fiscal();
     if (lineas.empty() || !t_.abrir("rreporte")) return;
-    const dbf::Valor ahora = dbf::fecha_hora_local(r_.ahora());
+    const auto ahora = dbf::fecha_hora_local(r_.ahora());
     auto& log = t_.actual();
-    std::vector<dbf::Valores> registros;
-    registros.reserve(lineas.size());
-    for (const auto& l : lineas) {
-        dbf::Valores& v = registros.emplace_back();
-        v.reserve(2);
-        v.emplace_back("fecha", ahora);
-        v.emplace_back("linea", l);
-    }
+    const dbf::Lote registros(lineas.size(), [&](std::size_t i, dbf::Valores& v) {
+        if (v.empty()) v = {{"fecha", ahora}, {"linea", std::string()}};
+        std::get<std::string>(v[1].second) = lineas[i];
+    });
     if (!log.agrega_lote(registros)) p_.anota("rreporte: " + log.error());
 }
 
