@@ -290,20 +290,15 @@ bool MotorImpresion::ejecuta(std::size_t i, const Fila& f) {
     std::string fallo;
     switch (f.paso) {
         case Paso::llamada: {
-            // The row's record is made before the call; the answer goes into it.
-            const ClaseFila clase = por_fila_[i].clase;
-            Contestacion& c =
-                resultado_.respuestas.emplace_back(RespuestaFila{i + 1, f.linea, clase, {}})
-                    .respuesta;
+            Contestacion c;
             try {
                 c = s_.contesta(f.operacion, f.argumentos, buffer_);
                 punto_de_prueba("fila");
             } catch (const std::exception& ex) {
                 c = {Veredicto::rechazada, ex.what()};
-            } catch (...) {
-                resultado_.respuestas.pop_back();  // the row was not performed
-                throw;
             }
+            const ClaseFila clase = por_fila_[i].clase;
+            resultado_.respuestas.push_back({i + 1, f.linea, clase, c});
             return juzga(i, f, clase, c);
         }
         case Paso::preparar:
@@ -357,7 +352,6 @@ bool MotorImpresion::juzga(std::size_t i, const Fila& f, ClaseFila clase, const 
     }
     resultado_.rechazos.push_back(reparo(f, "la impresora la rechazó ("_1252 + c.texto + ")"));
     detiene(EstadoDoc::incompleto, texto_incompleto);
-    // Last: `c` may be the record in resultado_.respuestas, which this adds to.
     if (resultado_.abierto) cancela_abierto();
     return false;
 }
