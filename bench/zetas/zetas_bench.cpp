@@ -1,8 +1,8 @@
 // tarvesk-cli zetas 1 N on an installation whose PNP stand-in printer holds
 // N Zs, against the time the stand-in itself spent answering in that very
-// run: each of its journal lines says how long the call took, from reading
-// its memory to writing it back. The ratio is what the program adds to the
-// printer's own time.
+// run: its journal lines add up to the time its calls took, each from its
+// start to its return. The ratio is what the program adds to the printer's
+// own time.
 //
 // The journal is also replayed, call by call, in this process on the
 // printer's memory as it was before the run. That figure is shown beside,
@@ -211,6 +211,7 @@ void BM_Zetas(benchmark::State& st) {
     Tiempo replay{1e9, 1e9, 0};
     std::vector<double> razones;         // each run against the stand-in's time in it
     std::vector<double> razones_minimo;  // the least reader's, the same way
+    std::vector<double> cuentas;         // the replay's time against what its journal says
     for (auto _ : st) {
         fs::copy_file(dir / "pnp" / "antes.txt", dir / "pnp" / "memoria.txt",
                       fs::copy_options::overwrite_existing);
@@ -228,6 +229,8 @@ void BM_Zetas(benchmark::State& st) {
         fs::remove(dir / "pnp" / "repetido.jsonl");
         asienta(dir);
         Tiempo i = repite(diario);
+        const double suyo_repetido = propio(prueba::lee_diario(dir / "pnp" / "repetido.jsonl"));
+        if (suyo_repetido > 0) cuentas.push_back(i.pared / suyo_repetido);
         // The least reader, spawned as the program is, on the same memory.
         fs::copy_file(dir / "pnp" / "antes.txt", dir / "pnp" / "memoria.txt",
                       fs::copy_options::overwrite_existing);
@@ -283,6 +286,12 @@ void BM_Zetas(benchmark::State& st) {
     st.counters["s_repeticion"] = replay.pared;
     st.counters["razon_repeticion"] = mejor / replay.pared;
     st.counters["razon_cpu_repeticion"] = cpu_mejor / replay.cpu;
+    // The stand-in's own account checked: calls made back to back, with
+    // nothing of a program between them, against the time their lines say.
+    if (!cuentas.empty()) {
+        std::sort(cuentas.begin(), cuentas.end());
+        st.counters["cuenta_impresora"] = cuentas[cuentas.size() / 2];
+    }
     // The most of any run: memory handed back to the system and faulted in
     // again shows here first.
     st.counters["fallos_programa"] = static_cast<double>(fallos);

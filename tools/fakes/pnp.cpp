@@ -7,6 +7,7 @@
 // (1: the printer is switched off: every printer operation answers "TO").
 // Each journal line says how long the call took ("us"), for benchmarks.
 #include <chrono>
+#include <optional>
 #include <string>
 
 #include "memoria.h"
@@ -23,19 +24,29 @@ constexpr const char* diario_var = "TARVESK_PNP_DIARIO";
 // The last answer belongs to the library loaded in this process.
 std::string ultimo_texto;
 
-// How long writing the last journal line took: it goes into the next line,
-// so the journal's "us" fields add up to the whole time spent answering.
-long long us_del_diario = 0;
+// What the calls spent and their lines have not said yet, in nanoseconds: the
+// part of a microsecond a line could not hold, and the last call's tail after
+// its line was timed (writing that line, then freeing its memory and
+// arguments). It goes into the next line, so the journal's "us" fields add
+// up to the whole time spent answering.
+long long ns_por_decir = 0;
 
-long long us_desde(std::chrono::steady_clock::time_point t) {
-    return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() -
-                                                                 t)
+long long ns_desde(std::chrono::steady_clock::time_point t) {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() -
+                                                                t)
         .count();
 }
 
 struct Llamada {
-    // First member: the call's time starts before its memory is read.
-    std::chrono::steady_clock::time_point desde = std::chrono::steady_clock::now();
+    // First member: the call's time starts before its memory is read, and
+    // its tail is taken after every other member is gone.
+    struct Reloj {
+        std::chrono::steady_clock::time_point desde = std::chrono::steady_clock::now();
+        std::optional<std::chrono::steady_clock::time_point> anotada;  // when its line was timed
+        ~Reloj() {
+            if (anotada) ns_por_decir += ns_desde(*anotada);
+        }
+    } reloj;
     f::Anotacion nota;
     f::Memoria mem{estado_var, diario_var};
     std::string res;
@@ -63,10 +74,11 @@ struct Llamada {
     // with the time it took ("us", microseconds).
     const char* fin() {
         mem.cierra();
-        nota.campo("us", us_desde(desde) + us_del_diario);
-        auto antes = std::chrono::steady_clock::now();
+        const long long ns = ns_desde(reloj.desde) + ns_por_decir;
+        nota.campo("us", ns / 1000);
+        ns_por_decir = ns % 1000;
+        reloj.anotada = std::chrono::steady_clock::now();
         nota.escribe(diario_var, res);
-        us_del_diario = us_desde(antes);
         static std::string guardado;
         guardado = res;
         return guardado.c_str();
