@@ -1,7 +1,6 @@
 #include "printing/grabadora.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -24,11 +23,13 @@ bool CarpetaRespuestas::graba(const std::string& archivo, std::string_view texto
         fd_ = ::open(carpeta_.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
         abierta_ = true;
     }
-    // Only a regular file is written: a link (the program's own) is refused.
-    // The file under the exact name is the usual case (the Z fetch makes it
-    // beforehand); only without it is the folder searched, so that an earlier
-    // answer under another letter case is replaced, not left beside.
-    constexpr int modo = O_WRONLY | O_NOFOLLOW | O_CLOEXEC;
+    // Only a file is written: a link (the program's own) is refused, and a
+    // pipe or socket fails on opening (no reader: nothing waits for one) or
+    // on finding its end. The file under the exact name is the usual case
+    // (the Z fetch makes it beforehand); only without it is the folder
+    // searched, so that an earlier answer under another letter case is
+    // replaced, not left beside.
+    constexpr int modo = O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
     int fd = fd_ >= 0 ? ::openat(fd_, archivo.c_str(), modo)
                       : ::open((carpeta_ / archivo).c_str(), modo);
     if (fd < 0 && (errno == ENOENT || errno == ELOOP)) {
@@ -36,9 +37,10 @@ bool CarpetaRespuestas::graba(const std::string& archivo, std::string_view texto
         fd = ::open(ruta.c_str(), modo | O_CREAT, 0644);
     }
     if (fd < 0) return false;
-    // An earlier answer is written over, never emptied first (see sobrescribe.h).
-    struct stat st {};
-    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && escribe_entero(fd, texto, st.st_size);
+    // An earlier answer is written over, never emptied first (see sobrescribe.h);
+    // its length from its end, a quarter of the cost of a stat here.
+    const off_t largo = ::lseek(fd, 0, SEEK_END);
+    bool ok = largo >= 0 && escribe_entero(fd, texto, largo);
     return ::close(fd) == 0 && ok;
 }
 

@@ -1,6 +1,8 @@
 #include "printing/motor.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -586,6 +588,22 @@ TEST_F(Motor, RespuestaDeMemoriaZNuncaEscribeAtravesDeUnEnlace) {
     EXPECT_EQ(lee_archivo(raiz / "programa"), "BINARIO");
     ASSERT_FALSE(p.notas.empty());
     EXPECT_NE(p.notas.back().find("no se pudo grabar"), std::string::npos) << p.notas.back();
+}
+
+// A pipe where an answer goes has nobody reading it: the row is left out and
+// told, and the run goes on instead of waiting for a reader forever.
+TEST_F(Motor, RespuestaDeMemoriaZNoEsperaPorUnaTuberia) {
+    ASSERT_EQ(::mkfifo((raiz / "Z0014.TXT").c_str(), 0644), 0);
+    e.c_modelo = "1";
+    carga({"<MEMORIA-ZETA / NUMERO><DESDE 0014><HASTA 0014><ARCHIVO-SALIDA Z0014.TXT>",
+           "<MEMORIA-ZETA / NUMERO><DESDE 0015><HASTA 0015><ARCHIVO-SALIDA Z0015.TXT>"});
+    ::alarm(60);  // a run stuck on opening the pipe ends the test here
+    imprime();
+    ::alarm(0);
+    EXPECT_EQ(lee_archivo(raiz / "Z0015.TXT"), "Z DATA");
+    EXPECT_TRUE(fs::is_fifo(raiz / "Z0014.TXT"));
+    ASSERT_FALSE(p.notas.empty());
+    EXPECT_NE(p.notas[0].find("no se pudo grabar Z0014.TXT"), std::string::npos) << p.notas[0];
 }
 
 // A reading that keeps its answers: the files are written as without it, an
