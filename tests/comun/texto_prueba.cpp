@@ -1,6 +1,7 @@
 #include "comun/texto.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <charconv>
@@ -15,6 +16,13 @@
 #include <vector>
 
 #include "comun/ajustes.h"
+
+namespace {
+// A scratch folder of this process's own: suites of two builds run at once.
+std::string carpeta_propia(const char* nombre) {
+    return std::string(nombre) + "_" + std::to_string(::getpid());
+}
+}  // namespace
 
 using namespace tarvesk;
 
@@ -100,7 +108,7 @@ TEST(Texto, Utf8IdaYVuelta) {
 }
 
 TEST(Texto, BuscaSinCaso) {
-    auto d = std::filesystem::temp_directory_path() / "tarvesk_busca";
+    auto d = std::filesystem::temp_directory_path() / carpeta_propia("tarvesk_busca");
     std::filesystem::remove_all(d);
     std::filesystem::create_directories(d);
     std::ofstream(d / "EST_001.TXT") << "x";
@@ -115,7 +123,7 @@ TEST(Texto, BuscaSinCaso) {
 // lines as a line reader splits them.
 TEST(Texto, ContenidoDeArchivosYLineasDeAjustes) {
     namespace fs = std::filesystem;
-    auto d = fs::temp_directory_path() / "tarvesk_contenido";
+    auto d = fs::temp_directory_path() / carpeta_propia("tarvesk_contenido");
     fs::remove_all(d);
     fs::create_directories(d);
     std::string bytes("a\0b\r\n", 5);
@@ -137,7 +145,7 @@ TEST(Texto, ContenidoDeArchivosYLineasDeAjustes) {
 // listing kept too soon after a change would miss the next one.
 TEST(Texto, BuscaSinCasoVeCadaCambioSeguido) {
     namespace fs = std::filesystem;
-    auto d = fs::temp_directory_path() / "tarvesk_busca_seguido";
+    auto d = fs::temp_directory_path() / carpeta_propia("tarvesk_busca_seguido");
     fs::remove_all(d);
     fs::create_directories(d);
     for (int i = 0; i < 300; ++i) {
@@ -160,7 +168,7 @@ TEST(Texto, BuscaSinCasoVeCadaCambioSeguido) {
 // listing not kept) and from a settled one (kept and reused) alike.
 TEST(Texto, TodasSinCaso) {
     namespace fs = std::filesystem;
-    auto d = fs::temp_directory_path() / "tarvesk_todas";
+    auto d = fs::temp_directory_path() / carpeta_propia("tarvesk_todas");
     fs::remove_all(d);
     fs::create_directories(d);
     for (const char* n : {"EST_001.TXT", "est_001.txt", "Est_001.Txt", "est_002.txt"})
@@ -204,7 +212,7 @@ TEST(Texto, TodasSinCaso) {
 // file made after the listing is still found.
 TEST(Texto, ArchivoSinCaso) {
     namespace fs = std::filesystem;
-    auto d = fs::temp_directory_path() / "tarvesk_archivo_sin_caso";
+    auto d = fs::temp_directory_path() / carpeta_propia("tarvesk_archivo_sin_caso");
     fs::remove_all(d);
     fs::create_directories(d);
     for (const char* n : {"XCONTROL.DBF", "fiscal.dbf", "FISCAL.DBF", "ZETAS.DBF", "otra.dbf"})
@@ -248,7 +256,7 @@ TEST(Texto, ArchivoSinCaso) {
 // folder after it, or right before it, must still be seen.
 TEST(Texto, BuscaSinCasoVeLosCambiosDeLaCarpeta) {
     namespace fs = std::filesystem;
-    auto d = fs::temp_directory_path() / "tarvesk_busca_cambios";
+    auto d = fs::temp_directory_path() / carpeta_propia("tarvesk_busca_cambios");
     fs::remove_all(d);
     fs::create_directories(d);
     std::ofstream(d / "VIEJA.DBF") << "x";

@@ -1,6 +1,7 @@
 #include "uikit/historial_tabla.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 
@@ -15,7 +16,7 @@ class HistorialEnTabla : public ::testing::Test {
   protected:
     void SetUp() override {
         carpeta = fs::temp_directory_path() /
-                  ("uikit_hist_" +
+                  ("uikit_hist_" + std::to_string(::getpid()) + "_" +
                    std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(carpeta);
         fs::create_directories(carpeta);
