@@ -26,6 +26,8 @@ FIGURAS = [
      "s_programa", "s_repeticion", "s", "razon_repeticion", None),
     ("BM_Zetas/100", "the least reader of Zs, for comparison: a process that only loads the stand-in, makes the run's same calls and writes each Z's answer to a file, against the stand-in's time in its own run (median)",
      None, None, "", "razon_minimo", None),
+    ("BM_Zetas/100", "the stand-in's own account checked: the run's calls made back to back in a fresh process, against the time their journal lines say (median; 1 is an account that leaves nothing out)",
+     None, None, "", "cuenta_impresora", None),
     ("BM_Zetas/1000", "`tarvesk-cli zetas 1 1000`, wall time, against the stand-in's own time in the same run (median of the runs)",
      "s_programa", "s_impresora", "s", "razon", 1.10),
     ("BM_Zetas/1000", "the same, worst run", None, None, "", "razon_mayor", None),

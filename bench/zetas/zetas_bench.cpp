@@ -297,7 +297,7 @@ void BM_Zetas(benchmark::State& st) {
     st.counters["fallos_programa"] = static_cast<double>(fallos);
     st.counters["fallos_impresora"] = static_cast<double>(replay.fallos);
 }
-BENCHMARK(BM_Zetas)->Arg(100)->Iterations(5)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_Zetas)->Arg(100)->Iterations(11)->UseManualTime()->Unit(benchmark::kSecond);
 BENCHMARK(BM_Zetas)->Arg(1000)->Iterations(3)->UseManualTime()->Unit(benchmark::kSecond);
 
 }  // namespace
