@@ -1,8 +1,10 @@
 #include "trama.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cstdint>
+#include <cstring>
 
 #include "comun/texto.h"
 
@@ -78,11 +80,53 @@ dbf::Fecha fecha_aammdd(std::string_view v) {
 
 namespace {
 
+// Eight characters read as one number: true when all are digits, their
+// value into `valor`.
+bool ocho_cifras(const char* p, std::uint64_t& valor) {
+    std::uint64_t x;
+    std::memcpy(&x, p, 8);
+    if constexpr (std::endian::native != std::endian::little) {
+        valor = 0;
+        for (int i = 0; i < 8; ++i) {
+            if (p[i] < '0' || p[i] > '9') return false;
+            valor = valor * 10 + static_cast<std::uint64_t>(p[i] - '0');
+        }
+        return true;
+    }
+    // Each byte 0x30-0x39: its high half 3, and adding 6 keeps it so.
+    if (((x & 0xF0F0F0F0F0F0F0F0) | (((x + 0x0606060606060606) & 0xF0F0F0F0F0F0F0F0) >> 4)) !=
+        0x3333333333333333)
+        return false;
+    // The first digit in the lowest byte: pairs, then fours, then all eight.
+    x = (x & 0x0F0F0F0F0F0F0F0F) * (10 * 256 + 1) >> 8;
+    x = (x & 0x00FF00FF00FF00FF) * (100 * 65536 + 1) >> 16;
+    valor = (x & 0x0000FFFF0000FFFF) * (10000 * (1ull << 32) + 1) >> 32;
+    return true;
+}
+
+// Only digits, as a printer's amounts come: read eight at a time. False when
+// a decimal point follows them, or there are none or more than 15 significant
+// ones, which the digit-by-digit reading below takes.
+bool entero_corto(std::string_view v, double& n) {
+    std::uint64_t m = 0, ocho = 0;
+    std::size_t i = 0;
+    for (; i + 8 <= v.size() && i < 16 && ocho_cifras(v.data() + i, ocho); i += 8)
+        m = m * 100000000 + ocho;
+    for (; i < v.size() && i < 19 && v[i] >= '0' && v[i] <= '9'; ++i)
+        m = m * 10 + static_cast<std::uint64_t>(v[i] - '0');
+    if (i == 0 || m >= 1000000000000000 ||
+        (i < v.size() && (v[i] == '.' || (v[i] >= '0' && v[i] <= '9'))))
+        return false;
+    n = static_cast<double>(m);
+    return true;
+}
+
 // Digits with an optional decimal point, read exactly when they can be: up
 // to 15 significant digits make an integer a double holds exactly, and a
 // power of ten up to 1e22 is exact too, so one division rounds once, as a
 // full decimal reading does. False when the text needs that reading.
 bool decimal_corto(std::string_view v, double& n) {
+    if (entero_corto(v, n)) return true;
     static constexpr double potencias[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                            1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
                                            1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};

@@ -87,13 +87,27 @@ TEST(Trama, MontoComoLecturaDecimalCompleta) {
                             "inf",
                             "nan",
                             "7 8"};
-    for (std::string_view t : textos) {
+    auto como_lectura_completa = [](std::string_view t) {
         double n = 0;
         auto r = std::from_chars(t.data(), t.data() + t.size(), n, std::chars_format::fixed);
         const double esperado = r.ec == std::errc{} ? n / 100 : 0;
         EXPECT_EQ(std::bit_cast<std::uint64_t>(monto(t)), std::bit_cast<std::uint64_t>(esperado))
             << t;
-    }
+    };
+    for (std::string_view t : textos) como_lectura_completa(t);
+    // Runs of digits of every length around the 8 read at once and the 15
+    // a double holds, with leading zeros, ended in each way a field ends.
+    std::uint64_t semilla = 12345;
+    for (std::size_t largo = 1; largo <= 24; ++largo)
+        for (std::size_t ceros : {std::size_t{0}, std::size_t{1}, std::size_t{7}, largo})
+            for (const char* fin : {"", ",9", " ", ".", ".25", "x", "9"}) {
+                std::string t(std::min(ceros, largo), '0');
+                while (t.size() < largo) {
+                    semilla = semilla * 6364136223846793005u + 1442695040888963407u;
+                    t += static_cast<char>('0' + (semilla >> 33) % 10);
+                }
+                como_lectura_completa(t + fin);
+            }
 }
 
 TEST(Trama, UnaZSeLeePorFamilia) {
