@@ -191,7 +191,7 @@ void memoria_sin_devolver() {
     mallopt(M_TRIM_THRESHOLD, 2 * umbral);
 }
 
-int zetas(const std::vector<std::string>& args) {
+int lee_y_exporta(const std::vector<std::string>& args) {
     memoria_sin_devolver();
     std::string destino, carpeta = ".";
     const Sintaxis sintaxis{
@@ -359,6 +359,26 @@ int zetas(const std::vector<std::string>& args) {
     fuera(sin_dar, "la impresora no dio la Z ", "la impresora no dio las Z ");
     if (cortada || !sin_grabar.empty() || !sin_dar.empty()) return 1;
     return parada_pedida() ? 130 : 0;
+}
+
+// By the time the reading returns, everything it wrote is closed: tables,
+// answers, exports, and the printer's library is unloaded. What the end of
+// the process would still do is free memory the system takes back anyway,
+// so only the streams are flushed, and a failure to write the listing is
+// told rather than lost. The sanitizers' build ends as usual, to check it.
+int zetas(const std::vector<std::string>& args) {
+    int rc = lee_y_exporta(args);
+    const bool listada = std::fflush(stdout) == 0 && !std::ferror(stdout);
+    std::fflush(nullptr);
+    if (!listada) {
+        std::fprintf(stderr, "tarvesk-cli: no se pudo escribir la salida estándar\n");
+        std::fflush(stderr);
+        if (rc == 0) rc = 1;
+    }
+#if !defined(__SANITIZE_ADDRESS__)
+    ::_exit(rc);
+#endif
+    return rc;
 }
 
 const Orden orden{"zetas", "DESDE HASTA [--destino DIR]",

@@ -157,6 +157,14 @@ TEST(OrdenZetas, LeeElRangoDeLaImpresoraYLoExporta) {
                      f.path().extension() == ".dbf")
             << f.path();
 
+    // A listing that cannot be written is not a reading done.
+    auto sin_listado = corre("cd '" + dir.string() + "' && { " + cli +
+                             " zetas 5 7 --destino salida 2>&1 >/dev/full; }");
+    EXPECT_EQ(sin_listado.codigo, 1) << sin_listado.texto;
+    EXPECT_NE(sin_listado.texto.find("tarvesk-cli: no se pudo escribir la salida est\xc3\xa1ndar"),
+              std::string::npos)
+        << sin_listado.texto;
+
     // An answer that cannot be written: its Z is left out of what is
     // exported, and the reading says so and fails.
     fs::remove(dir / "Z0006.TXT");
