@@ -2,6 +2,7 @@
 
 #include <array>
 #include <charconv>
+#include <cstdint>
 
 #include "comun/texto.h"
 
@@ -133,25 +134,40 @@ Clase reconoce(std::string_view l) {
         zeta_fecha = 1 << 9,
         memoria = 1 << 10,
     };
+    // Those of one first letter side by side (see por_letra).
     static constexpr std::pair<std::string_view, unsigned> marcas[] = {
         {"<FACTURA>", factura},
-        {"<DEVOLUCION>", devolucion},
-        {"<RENGLON", renglon},
-        {"<INFORMACION ", informacion},
         {"<FIN>", fin},
+        {"<DEVOLUCION>", devolucion},
         {"<DIVISAS ", divisas},
+        {"<RENGLON", renglon},
         {"<REPORTE-Z>", reporte_z},
         {"<REPORTE-X>", reporte_x},
+        {"<INFORMACION ", informacion},
         {"<ZETA / NUMERO>", zeta_numero},
         {"<ZETA / FECHA>", zeta_fecha},
         {"<MEMORIA-ZETA / NUMERO>", memoria},
     };
+    // The marks by the character after their "<": at each "<" only those
+    // starting with it are compared (a field's tag starts with none, mostly).
+    static constexpr auto por_letra = [] {
+        std::array<std::uint16_t, 256> desde{}, hasta{};
+        for (std::size_t k = 0; k < std::size(marcas); ++k) {
+            auto c = static_cast<unsigned char>(marcas[k].first[1]);
+            if (hasta[c] == 0) desde[c] = static_cast<std::uint16_t>(k);
+            // Side by side, or a mark of another letter would be taken for this one's.
+            if (hasta[c] != 0 && hasta[c] != k) throw "marcas de una letra separadas";
+            hasta[c] = static_cast<std::uint16_t>(k + 1);
+        }
+        return std::pair{desde, hasta};
+    }();
     unsigned hay = 0;
     for (std::size_t i = 0; i != std::string_view::npos; i = l.find('<', i + 1)) {
         std::string_view resto = l.substr(i);
         if (resto.size() < 2) break;
-        for (const auto& [marca, bit] : marcas)
-            if (marca[1] == resto[1] && resto.starts_with(marca)) hay |= bit;
+        const auto c = static_cast<unsigned char>(resto[1]);
+        for (std::size_t k = por_letra.first[c]; k < por_letra.second[c]; ++k)
+            if (resto.starts_with(marcas[k].first)) hay |= marcas[k].second;
     }
     if (hay & factura) return Clase::factura;
     if (hay & devolucion) return Clase::devolucion;

@@ -67,11 +67,17 @@ void MotorImpresion::abre() {
     std::array<std::string_view, std::size(marcas)> textos;
     for (std::size_t i = 0; i < textos.size(); ++i) textos[i] = marcas[i].texto;
     std::array<bool, std::size(marcas)> halladas{};
+    // Only the markers whose second character is the one after the '<' are
+    // compared: most tags of a long document start with none of them.
     for (const auto& l : lineas) {
         const std::string_view v = l;
-        for (auto p = v.find('<'); p != std::string_view::npos; p = v.find('<', p + 1))
+        for (auto p = v.find('<'); p != std::string_view::npos; p = v.find('<', p + 1)) {
+            if (p + 1 >= v.size()) break;
+            const std::string_view resto = v.substr(p);
             for (std::size_t i = 0; i < textos.size(); ++i)
-                halladas[i] = halladas[i] || v.substr(p).starts_with(textos[i]);
+                if (!halladas[i] && textos[i][1] == resto[1])
+                    halladas[i] = resto.starts_with(textos[i]);
+        }
     }
     std::string titulo = "Documento...";
     for (std::size_t i = 0; i < halladas.size(); ++i)
