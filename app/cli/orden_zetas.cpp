@@ -119,6 +119,7 @@ struct PantallaTerminal : PantallaMuda {
             barra.muestra(antes +
                           zetas * (static_cast<double>(fila) - 1) / static_cast<double>(filas));
     }
+    bool ve_cuenta() const override { return barra.activa(); }
     void anota(const std::string& t) override {
         barra.cierra();
         dice("  ", t);

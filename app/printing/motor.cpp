@@ -149,8 +149,9 @@ void MotorImpresion::corre() {
             por_fila_.push_back({clase_de(f), f.paso != Paso::llamada && nombre_simple(f.archivo)});
         // Unseen and unpaced, a move shows nothing and waits for nothing.
         const bool sin_mover = !p_.ve_tira() && (sin_pausas_ || e_.swsinpausas);
+        const bool cuenta = p_.ve_cuenta();
         for (std::size_t i = 0; sigue && i < lote_.filas.size(); ++i) {
-            p_.cuenta(i + 1, lote_.filas.size());
+            if (cuenta) p_.cuenta(i + 1, lote_.filas.size());
             if (sin_mover)
                 diferidas_.push_back(&lote_.filas[i].imprime);
             else

@@ -41,6 +41,9 @@ class Pantalla {
     // Row `fila` (from 1) of `filas` under way: contador() with its text,
     // unless the window takes the numbers themselves.
     virtual void cuenta(std::size_t fila, std::size_t filas);
+    // Whether cuenta() shows anything: a window that shows no count is not
+    // told every row. Asked once a run.
+    virtual bool ve_cuenta() const { return true; }
     virtual void ayuda(const std::string& texto) = 0;
     virtual void tira(const Tira& lineas) = 0;         // the strip after each move, line 1 first
     virtual void anota(const std::string& texto) = 0;  // the log: rows skipped, files refused
