@@ -42,8 +42,14 @@ Fila preparar(std::string imprime, std::string recibe) {
 }
 
 Fila guardar_respuesta(std::string archivo, std::string imprime, std::string recibe) {
-    std::string linea = "guarda ultimo() en " + entre_comillas(archivo);
-    return {Paso::guardar_respuesta, "", {archivo}, archivo, std::move(linea), std::move(imprime),
+    constexpr std::string_view guarda = "guarda ultimo() en \"";
+    std::string linea;
+    linea.reserve(guarda.size() + archivo.size() + 1);
+    linea.append(guarda).append(archivo) += '"';
+    std::vector<std::string> argumentos(1, archivo);
+    return {Paso::guardar_respuesta, "",
+            std::move(argumentos),   std::move(archivo),
+            std::move(linea),        std::move(imprime),
             std::move(recibe)};
 }
 

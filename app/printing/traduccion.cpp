@@ -143,21 +143,38 @@ const char* codigo_impuesto(Impuesto i) {
 }
 
 bool nombre_simple(std::string_view n) {
-    if (n.empty() || n.front() == '.' || n.find("..") != std::string_view::npos) return false;
-    for (unsigned char ch : n)
+    if (n.empty() || n.front() == '.') return false;
+    // One walk: no control character or separator, no "..", and where the
+    // last '.' is.
+    std::size_t punto = std::string_view::npos;
+    for (std::size_t i = 0; i < n.size(); ++i) {
+        const auto ch = static_cast<unsigned char>(n[i]);
         if (ch < 0x20 || ch == '/' || ch == '\\' || ch == ':') return false;
+        if (ch == '.') {
+            if (punto == i - 1) return false;
+            punto = i;
+        }
+    }
     // Never one of the installation's own files, whatever their letter case:
     // its tables, settings, libraries or the printer status files the monitor trusts.
     static constexpr std::string_view propios[] = {"EST_001.TXT", "EST_002.TXT"};
-    for (std::string_view propio : propios)
-        if (igual_sin_caso(n, propio)) return false;
-    auto punto = n.rfind('.');
+    if (n.size() == propios[0].size())
+        for (std::string_view propio : propios)
+            if (igual_sin_caso(n, propio)) return false;
     if (punto != std::string_view::npos) {
         static constexpr std::string_view tablas[] = {".DBF", ".FPT", ".CDX",    ".DBT",
                                                       ".INI", ".SO",  ".TARVESK"};
-        std::string_view ext = n.substr(punto);
-        for (std::string_view tabla : tablas)
-            if (igual_sin_caso(ext, tabla)) return false;
+        // The extension in capitals once, then compared as it is.
+        const std::string_view ext = n.substr(punto);
+        char capitales[8];
+        if (ext.size() <= sizeof capitales) {
+            for (std::size_t i = 0; i < ext.size(); ++i)
+                capitales[i] =
+                    static_cast<char>(mayuscula_1252(static_cast<unsigned char>(ext[i])));
+            const std::string_view mayus(capitales, ext.size());
+            for (std::string_view tabla : tablas)
+                if (mayus == tabla) return false;
+        }
     }
     return true;
 }

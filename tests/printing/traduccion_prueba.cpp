@@ -317,6 +317,9 @@ TEST(Traduce, ArchivoDeMemoriaZDebeSerUnNombreSimple) {
                  {"pnpdll.so", false},
                  {"z0012.txt", true},
                  {".A.TXT.TARVESK", false},
+                 {"Z0012..TXT", false},
+                 {"Z.0012.Tarvesk", false},
+                 {"Z0012.RESPUESTA", true},
                  {".OCULTO", false}};
     for (const auto& c : casos) {
         EXPECT_EQ(nombre_simple(c.nombre), c.valido) << c.nombre;
