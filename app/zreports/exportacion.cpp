@@ -1,6 +1,7 @@
 #include "exportacion.h"
 
 #include <algorithm>
+#include <functional>
 #include <string_view>
 #include <system_error>
 
@@ -67,10 +68,59 @@ HojaXls hoja_de_valores(const dbf::Lote& lote, const std::vector<dbf::Campo>& ca
     return h;
 }
 
+// What hoja_de_valores makes of the values of Z records (valores_en's),
+// taken from their members: which member each field shows is found once.
+HojaXls hoja_de_registros(const std::vector<RegistroZ>& registros,
+                          const std::vector<std::size_t>* cuales,
+                          const std::vector<dbf::Campo>& campos) {
+    const std::size_t n = cuales ? cuales->size() : registros.size();
+    HojaXls h;
+    h.reserva(n + 1, (n + 1) * campos.size());
+    h.nueva_fila();
+    for (const auto& c : campos) h.texto(minusculas(c.nombre));
+    // valores_en's names, in its order: the first one equal to a field's
+    // name without regard to case is the one shown, as busca finds it.
+    enum : int { maquina = 0, zeta, fecha, desde, hasta, montos };
+    static constexpr std::string_view nombres[montos] = {"maquina", "zeta", "fecha", "desde",
+                                                         "hasta"};
+    std::vector<int> donde;
+    donde.reserve(campos.size());
+    for (const auto& c : campos) {
+        int k = -1;
+        for (int i = 0; k < 0 && i < montos; ++i)
+            if (igual_sin_caso(nombres[i], c.nombre)) k = i;
+        for (std::size_t i = 0; k < 0 && i < campos_monto.size(); ++i)
+            if (igual_sin_caso(campos_monto[i], c.nombre)) k = montos + static_cast<int>(i);
+        donde.push_back(k);
+    }
+    static constexpr std::string RegistroZ::*textos[montos] = {
+        &RegistroZ::maquina, &RegistroZ::zeta, nullptr, &RegistroZ::desde, &RegistroZ::hasta};
+    for (std::size_t r = 0; r < n; ++r) {
+        const RegistroZ& z = registros[cuales ? (*cuales)[r] : r];
+        h.nueva_fila();
+        for (int k : donde) {
+            if (k >= montos) {
+                h.numero(z.montos[static_cast<std::size_t>(k - montos)]);
+            } else if (k == fecha) {
+                if (z.fecha.vacia())
+                    h.salta();
+                else
+                    h.fecha(z.fecha.anio, z.fecha.mes, z.fecha.dia);
+            } else if (std::string_view t = k < 0 ? "" : recorta_der_vista(z.*textos[k]);
+                       !t.empty()) {
+                h.texto(t);
+            } else {
+                h.salta();
+            }
+        }
+    }
+    return h;
+}
+
 }  // namespace
 
 HojaXls hoja_de(const std::vector<RegistroZ>& registros, const std::vector<dbf::Campo>& campos) {
-    return hoja_de_valores(lote_de(registros), campos);
+    return hoja_de_registros(registros, nullptr, campos);
 }
 
 bool exporta_zetas(const std::vector<RegistroZ>& registros, const std::vector<dbf::Campo>& campos,
@@ -79,9 +129,13 @@ bool exporta_zetas(const std::vector<RegistroZ>& registros, const std::vector<db
     return exporta_valores(lote_de(registros), campos, carpeta, base, error);
 }
 
-bool exporta_valores(const dbf::Lote& lote, const std::vector<dbf::Campo>& todos,
-                     const std::filesystem::path& carpeta, const std::string& base,
-                     std::string& error, const dbf::Tabla::Archivo* hecho) {
+namespace {
+
+// Both files; the sheet is made by `hoja` from the fields written.
+bool exporta(const dbf::Lote& lote, const std::vector<dbf::Campo>& todos,
+             const std::filesystem::path& carpeta, const std::string& base, std::string& error,
+             const dbf::Tabla::Archivo* hecho,
+             const std::function<HojaXls(const std::vector<dbf::Campo>&)>& hoja) {
     std::vector<dbf::Campo> campos;  // the hidden null-flags field is the engine's own
     for (const auto& c : todos)
         if (c.tipo != '0') campos.push_back(c);
@@ -109,7 +163,27 @@ bool exporta_valores(const dbf::Lote& lote, const std::vector<dbf::Campo>& todos
                              " (" + motivo + ")";
         return false;
     }
-    return escribe_xls(carpeta / (base + ".xls"), hoja_de_valores(lote, campos), base, error);
+    return escribe_xls(carpeta / (base + ".xls"), hoja(campos), base, error);
+}
+
+}  // namespace
+
+bool exporta_valores(const dbf::Lote& lote, const std::vector<dbf::Campo>& campos,
+                     const std::filesystem::path& carpeta, const std::string& base,
+                     std::string& error, const dbf::Tabla::Archivo* hecho) {
+    return exporta(lote, campos, carpeta, base, error, hecho,
+                   [&lote](const std::vector<dbf::Campo>& c) { return hoja_de_valores(lote, c); });
+}
+
+bool exporta_zetas(const std::vector<RegistroZ>& registros, const std::vector<std::size_t>& cuales,
+                   const std::vector<dbf::Campo>& campos, const std::filesystem::path& carpeta,
+                   const std::string& base, std::string& error, const dbf::Tabla::Archivo* hecho) {
+    const dbf::Lote lote(cuales.size(), [&](std::size_t i, dbf::Valores& v) {
+        valores_en(registros[cuales[i]], v);
+    });
+    return exporta(
+        lote, campos, carpeta, base, error, hecho,
+        [&](const std::vector<dbf::Campo>& c) { return hoja_de_registros(registros, &cuales, c); });
 }
 
 }  // namespace tarvesk

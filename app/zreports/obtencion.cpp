@@ -327,12 +327,10 @@ ResultadoZ ObtencionZ::procesa(const RangoZ& rango, const DescriptorFamilia& fam
         else
             ultimos = ultimos && pedidos.empty();
     }
-    const dbf::Lote lote(pedidos.size(), [&](std::size_t i, dbf::Valores& v) {
-        valores_en(r.leidos[pedidos[i]], v);
-    });
     std::string base = nombre_exportacion(maquina, rango);
     std::string error;
-    if (!exporta_valores(lote, campos, destino_, base, error, ultimos ? &hecho : nullptr)) {
+    if (!exporta_zetas(r.leidos, pedidos, campos, destino_, base, error,
+                       ultimos ? &hecho : nullptr)) {
         aviso(error, Icono::alto);
         return r;
     }

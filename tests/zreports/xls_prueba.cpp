@@ -147,6 +147,55 @@ TEST_F(Xls, LaExportacionEsLaMismaConRegistrosHechosUnoAUno) {
                   "t:A1\tt:0002\tn:2.25\tv:", "t:B2\tt:0003\tn:3.00\tf:2024-02-29"}));
 }
 
+// Z records exported straight from their members make the files their
+// values make: blank and empty texts, a Z without a date, a field named in
+// other letters, one no record has, in any order, and only those asked for.
+TEST_F(Xls, LosRegistrosZSeExportanComoSusValores) {
+    std::vector<RegistroZ> registros(4);
+    for (std::size_t i = 0; i < registros.size(); ++i) {
+        auto& z = registros[i];
+        z.maquina = "EOA7001234";
+        z.zeta = ceros(static_cast<long long>(i + 1), 4);
+        z.fecha = dbf::Fecha{2024, 1, static_cast<int>(i + 1)};
+        z.desde = "0000000" + std::to_string(i);
+        z.hasta = "   ";
+        for (std::size_t k = 0; k < z.montos.size(); ++k) z.montos[k] = 0.01 * (k + 1) + i;
+    }
+    registros[1].fecha = {};
+    registros[2].maquina.clear();
+    registros[3].desde = "12  ";
+    // Every field a record has, the amounts first and from the last, then
+    // the texts and the date, and one more.
+    std::vector<dbf::Campo> campos;
+    for (std::size_t k = campos_monto.size(); k-- > 0;)
+        campos.push_back(dbf::campo_n(k == 3 ? "IVA_A" : campos_monto[k], 14, 2));
+    for (const char* n : {"Zeta", "maquina", "desde", "hasta"})
+        campos.push_back(dbf::campo_c(n, 10));
+    campos.insert(campos.begin() + 5, dbf::campo_d("fecha"));
+    campos.push_back(dbf::campo_c("otro", 3));
+    const std::vector<std::size_t> cuales = {0, 1, 3, 2};
+    const dbf::Lote valores(cuales.size(), [&](std::size_t i, dbf::Valores& v) {
+        valores_en(registros[cuales[i]], v);
+    });
+    std::string error;
+    ASSERT_TRUE(exporta_valores(valores, campos, dir / "a", "Z", error)) << error;
+    ASSERT_TRUE(exporta_zetas(registros, cuales, campos, dir / "b", "Z", error)) << error;
+    for (const char* f : {"Z.dbf", "Z.xls"}) {
+        const auto esperado = lee_archivo(dir / "a" / f);
+        ASSERT_TRUE(esperado) << f;
+        EXPECT_EQ(lee_archivo(dir / "b" / f), esperado) << f;
+    }
+    const auto filas = lee_con_freexl(dir / "b" / "Z.xls");
+    ASSERT_EQ(filas.size(), 5u);
+    EXPECT_EQ(filas[0].substr(0, 32), "t:vnc_igtf\tt:nc_igtf\tt:vigtf\tt:i") << filas[0];
+    // Z 2 without its date, the last row Z 3 without its machine.
+    EXPECT_NE(filas[2].find("n:1.16\tv:\tn:1.15"), std::string::npos) << filas[2];
+    EXPECT_NE(filas[2].find("\tt:0002\tt:EOA7001234\tt:00000001\tv:\tv:"), std::string::npos)
+        << filas[2];
+    EXPECT_NE(filas[3].find("\tt:0004\tt:EOA7001234\tt:12\tv:\tv:"), std::string::npos) << filas[3];
+    EXPECT_NE(filas[4].find("\tt:0003\tv:\tt:00000002\tv:\tv:"), std::string::npos) << filas[4];
+}
+
 TEST_F(Xls, MasFilasQueLasDelFormatoSeRechazan) {
     HojaXls hoja;
     for (int i = 0; i < 65537; ++i) hoja.nueva_fila();
