@@ -23,14 +23,14 @@ bool exporta_zetas(const std::vector<RegistroZ>& registros, const std::vector<db
 // The same from the records' field values (valores_de of each). `hecho`, when
 // given, is the file of a table with the fields `campos` whose last records
 // are `lote`: the export's table is copied from it, not encoded again.
-// The same for the records of `registros` at `cuales`, in that order, the
-// sheet made from their members rather than from their values.
+bool exporta_valores(const dbf::Lote& lote, const std::vector<dbf::Campo>& campos,
+                     const std::filesystem::path& carpeta, const std::string& base,
+                     std::string& error, const dbf::Tabla::Archivo* hecho = nullptr);
+// The same for the records of `registros` at `cuales`, in that order (`hecho`
+// as above), the sheet made from their members rather than from their values.
 bool exporta_zetas(const std::vector<RegistroZ>& registros, const std::vector<std::size_t>& cuales,
                    const std::vector<dbf::Campo>& campos, const std::filesystem::path& carpeta,
                    const std::string& base, std::string& error,
                    const dbf::Tabla::Archivo* hecho = nullptr);
-bool exporta_valores(const dbf::Lote& lote, const std::vector<dbf::Campo>& campos,
-                     const std::filesystem::path& carpeta, const std::string& base,
-                     std::string& error, const dbf::Tabla::Archivo* hecho = nullptr);
 
 }  // namespace tarvesk
