@@ -96,11 +96,15 @@ std::optional<std::string> texto_1252(std::string_view bytes, std::size_t& linea
     return r;
 }
 
-std::string f_saca(std::string_view etiqueta, std::string_view texto, char fin) {
+std::string_view saca_vista(std::string_view etiqueta, std::string_view texto, char fin) {
     auto p = texto.find(etiqueta);
-    if (etiqueta.empty() || p == std::string_view::npos) return "";
+    if (etiqueta.empty() || p == std::string_view::npos) return {};
     auto resto = texto.substr(p + etiqueta.size());
-    return std::string(resto.substr(0, resto.find(fin)));
+    return resto.substr(0, resto.find(fin));
+}
+
+std::string f_saca(std::string_view etiqueta, std::string_view texto, char fin) {
+    return std::string(saca_vista(etiqueta, texto, fin));
 }
 
 std::string normaliza(std::string_view linea) {

@@ -18,6 +18,8 @@ inline constexpr std::size_t ancho_linea = 200;
 // The text after the first `etiqueta` in `texto`, up to the first `fin` after
 // it or the end; "" when the tag does not occur.
 std::string f_saca(std::string_view etiqueta, std::string_view texto, char fin = '>');
+// The same, lent out of `texto`.
+std::string_view saca_vista(std::string_view etiqueta, std::string_view texto, char fin = '>');
 
 // Trim, Windows-1252 capitals, the six byte replacements, commas to periods.
 std::string normaliza(std::string_view linea);

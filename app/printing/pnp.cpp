@@ -29,19 +29,11 @@ void cierre(const std::string& l, const Estado& e, Lote& lote) {
         lote.filas.push_back(llamada("PFtotal", {}, "Totalizando...", l));
 }
 
-// The value of a field, as campo() gives it, without a copy.
-std::string_view en_campo(std::string_view etiqueta, std::string_view linea) {
-    auto p = linea.find(etiqueta);
-    if (p == std::string_view::npos) return {};
-    auto resto = linea.substr(p + etiqueta.size());
-    return resto.substr(0, resto.find('>'));
-}
-
 // A reading is hundreds of these lines: each row's texts are made in place.
 void memoria(const std::string& l, Lote& lote) {
     std::string archivo = archivo_salida(l, lote);
     if (archivo.empty()) return;
-    const std::string_view desde = en_campo("<DESDE ", l), hasta = en_campo("<HASTA ", l);
+    const std::string_view desde = saca_vista("<DESDE ", l), hasta = saca_vista("<HASTA ", l);
     std::vector<std::string> argumentos(1);
     argumentos[0].reserve(desde.size() + hasta.size() + 5);
     argumentos[0].append(";|").append(desde).append("|").append(hasta).append("|C");
