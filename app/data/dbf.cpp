@@ -378,7 +378,6 @@ bool Tabla::crea_con(const fs::path& ruta, const std::vector<Campo>& dados, cons
         bloque.reserve(cabecera + registros.size() * std::size_t(largo) + 1);
         bloque.append(h, 0, cabecera);
         ModeloValores modelo;
-        modelo.propios = registros.propios();
         for (std::size_t i = 0; i < registros.size(); ++i) {
             bloque += t.blanco_;
             if (!t.codifica_registro(registros[i], bloque.data() + bloque.size() - largo, modelo)) {

@@ -93,10 +93,6 @@ class Lote {
         haz_(i, hecho_);
         return hecho_;
     }
-    // Whether every record is an object of its own, unchanged while the
-    // batch is written (a made one is always the same buffer).
-    bool propios() const { return registros_ != nullptr; }
-
     Lote(const Lote&) = delete;
     Lote& operator=(const Lote&) = delete;
 
@@ -228,9 +224,8 @@ class Tabla {
     // Where the values of the last record encoded went: the records of a
     // batch usually name the same fields in the same order.
     struct ModeloValores {
-        const Valores* valores = nullptr;
-        std::vector<std::string> nombres;  // its names, where the records share one buffer
-        bool propios = true;
+        bool hay = false;                  // whether a record was encoded yet
+        std::vector<std::string> nombres;  // its names, in its order
         std::vector<int> donde;
     };
     bool codifica_registro(const Valores& valores, char* registro, ModeloValores& modelo);

@@ -414,7 +414,6 @@ bool Tabla::agrega_lote(const Lote& lote) {
     bool ok = lee_cuenta();
     if (ok) bloque.reserve(std::size_t(n) * largo_ + 1);
     ModeloValores modelo;
-    modelo.propios = lote.propios();
     for (std::size_t i = 0; ok && i < n; ++i) {
         bloque += blanco_;
         ok = codifica_registro(lote[i], bloque.data() + bloque.size() - largo_, modelo);
@@ -439,21 +438,13 @@ bool Tabla::agrega_lote(const Lote& lote) {
 
 // The named values into a blank record.
 bool Tabla::codifica_registro(const Valores& valores, char* r, ModeloValores& modelo) {
-    // Records of one buffer are held against the names kept, not against
-    // the buffer, which holds this record's by now.
-    const Valores* m = modelo.valores;
-    bool mismo;
-    if (modelo.propios) {
-        mismo = m && m->size() == valores.size();
-        for (std::size_t j = 0; mismo && j < valores.size(); ++j)
-            mismo = valores[j].first == (*m)[j].first;
-    } else {
-        mismo = m && modelo.nombres.size() == valores.size();
-        for (std::size_t j = 0; mismo && j < valores.size(); ++j)
-            mismo = valores[j].first == modelo.nombres[j];
-    }
+    // Held against the names kept, not against an earlier record: the
+    // records of a made batch share one buffer, which holds this one's by now.
+    bool mismo = modelo.hay && modelo.nombres.size() == valores.size();
+    for (std::size_t j = 0; mismo && j < valores.size(); ++j)
+        mismo = valores[j].first == modelo.nombres[j];
     if (!mismo) {
-        modelo.valores = nullptr;
+        modelo.hay = false;
         modelo.nombres.clear();
         modelo.donde.clear();
     }
@@ -469,9 +460,8 @@ bool Tabla::codifica_registro(const Valores& valores, char* r, ModeloValores& mo
         if (!codifica(campos_[i], v, r + campos_[i].desplazamiento)) return false;
     }
     if (!mismo) {
-        modelo.valores = &valores;
-        if (!modelo.propios)
-            for (const auto& [nombre, v] : valores) modelo.nombres.push_back(nombre);
+        modelo.hay = true;
+        for (const auto& [nombre, v] : valores) modelo.nombres.push_back(nombre);
     }
     return true;
 }
